@@ -5,7 +5,7 @@
 namespace {
 
 constexpr int languageCount = 3;
-constexpr std::string_view deviceMark = "{device}";
+constexpr std::string_view detailMarks[] = {"{device}", "{format}"};
 
 using Column = std::array<MessageText, languageCount>;
 
@@ -35,6 +35,24 @@ constexpr Column cameraInUse = {{
      "The camera is in use by another program, please close that program and re open the application"},
 }};
 
+constexpr Column unsupportedFormat = {{
+    {"异常", "摄像头格式 {format} 不受支持"},
+    {"異常", "攝像頭格式 {format} 不受支持"},
+    {"abnormal", "The camera format {format} is not supported"},
+}};
+
+constexpr Column cameraSilent = {{
+    {"", "摄像头没有送来画面"},
+    {"", "攝像頭沒有送來畫面"},
+    {"", "The camera is sending no picture"},
+}};
+
+constexpr Column cameraDisconnected = {{
+    {"", "摄像头已断开，正在等待重新连接"},
+    {"", "攝像頭已斷開，正在等待重新連接"},
+    {"", "The camera was disconnected, waiting for it to come back"},
+}};
+
 }  // namespace
 
 MessageText lookupMessage(MessageKey key, int languageIndex) {
@@ -44,13 +62,16 @@ MessageText lookupMessage(MessageKey key, int languageIndex) {
   switch (key) {
     case MessageKey::NoPermission: return noPermission[column];
     case MessageKey::CameraInUse: return cameraInUse[column];
+    case MessageKey::UnsupportedFormat: return unsupportedFormat[column];
+    case MessageKey::CameraSilent: return cameraSilent[column];
+    case MessageKey::CameraDisconnected: return cameraDisconnected[column];
     default: return noHardware[column];
   }
 }
 
-std::string messageTextFor(const MessageText& message, std::string_view devicePath) {
+std::string messageTextFor(const MessageText& message, std::string_view detail) {
   std::string text(message.text);
-  if (const auto at = text.find(deviceMark); at != std::string::npos)
-    text.replace(at, deviceMark.size(), devicePath);
+  for (const std::string_view mark : detailMarks)
+    if (const auto at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), detail);
   return text;
 }

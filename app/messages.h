@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-// The messages the program shows of its own; each ends the process.
+// The messages the program shows of its own. The first ones end the process;
+// the camera's state is told over the picture while it lasts.
 enum class MessageKey {
   NoHardware,
   OpenFailed,
@@ -12,6 +13,13 @@ enum class MessageKey {
   NoPermission,
   // The camera opened but another program streams from it.
   CameraInUse,
+  // The camera offers only formats this program cannot show; the text names
+  // them.
+  UnsupportedFormat,
+  // Over the picture: no frame for a few seconds.
+  CameraSilent,
+  // Over the picture: the camera was unplugged and is waited for.
+  CameraDisconnected,
 };
 
 struct MessageText {
@@ -24,5 +32,6 @@ struct MessageText {
 // table reads the simplified Chinese column rather than past the table.
 MessageText lookupMessage(MessageKey key, int languageIndex);
 
-// The text with the device path put in place of its "{device}" mark.
-std::string messageTextFor(const MessageText& message, std::string_view devicePath);
+// The text with `detail` put in place of its mark: "{device}" (a device
+// path) or "{format}" (format names).
+std::string messageTextFor(const MessageText& message, std::string_view detail);

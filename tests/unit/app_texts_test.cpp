@@ -33,6 +33,14 @@ TEST(MessageTable, NoHardwareFollowsTheLanguageAndOpenFailedHasOneText) {
       {MessageKey::CameraInUse, 1, "異常", "攝像頭正被其他程序使用，請關閉該程序後重新打開應用程序"},
       {MessageKey::CameraInUse, 2, "abnormal",
        "The camera is in use by another program, please close that program and re open the application"},
+      {MessageKey::UnsupportedFormat, 0, "异常", "摄像头格式 {format} 不受支持"},
+      {MessageKey::UnsupportedFormat, 2, "abnormal", "The camera format {format} is not supported"},
+      {MessageKey::CameraSilent, 0, "", "摄像头没有送来画面"},
+      {MessageKey::CameraSilent, 1, "", "攝像頭沒有送來畫面"},
+      {MessageKey::CameraSilent, 2, "", "The camera is sending no picture"},
+      {MessageKey::CameraDisconnected, 0, "", "摄像头已断开，正在等待重新连接"},
+      {MessageKey::CameraDisconnected, 1, "", "攝像頭已斷開，正在等待重新連接"},
+      {MessageKey::CameraDisconnected, 2, "", "The camera was disconnected, waiting for it to come back"},
   };
   for (const Case& c : cases) {
     const MessageText message = lookupMessage(c.key, c.language);
@@ -41,12 +49,14 @@ TEST(MessageTable, NoHardwareFollowsTheLanguageAndOpenFailedHasOneText) {
   }
 }
 
-TEST(MessageTable, TheDevicePathFillsItsMarkAndOtherTextsStayAsTheyAre) {
+TEST(MessageTable, TheDetailFillsItsMarkAndOtherTextsStayAsTheyAre) {
   for (int language : {0, 1, 2}) {
     const std::string text = messageTextFor(lookupMessage(MessageKey::NoPermission, language), "/dev/video3");
     EXPECT_NE(text.find("/dev/video3"), std::string::npos) << language;
     EXPECT_EQ(text.find('{'), std::string::npos) << language;
   }
+  EXPECT_EQ(messageTextFor(lookupMessage(MessageKey::UnsupportedFormat, 0), "Y10"),
+            "摄像头格式 Y10 不受支持");
   const MessageText noHardware = lookupMessage(MessageKey::NoHardware, 0);
   EXPECT_EQ(messageTextFor(noHardware, "/dev/video3"), noHardware.text);
 }
