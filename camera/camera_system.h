@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <opencv2/core/mat.hpp>
 #include <string>
@@ -18,13 +19,14 @@ struct CameraEntry {
 // Why a capture did not open, where the user can do something about it.
 enum class OpenFailure {
   None,
-  InUse,     // another program streams from the camera
-  NoAccess,  // this user may not open the device
+  InUse,              // another program streams from the camera
+  NoAccess,           // this user may not open the device
+  UnsupportedFormat,  // the camera offers no format this program can show
   Other,
 };
 
 // A camera that can be opened, read and set, the way the capture run uses it.
-// Implementations: OpenCV's V4L2 back end, and the simulated camera.
+// Implementations: our own V4L2 streaming, and the simulated camera.
 class CaptureDevice {
  public:
   virtual ~CaptureDevice() = default;
@@ -33,6 +35,14 @@ class CaptureDevice {
   virtual bool isOpened() const = 0;
   // Reads the next frame; on failure `frame` is left empty and false returned.
   virtual bool read(cv::Mat& frame) = 0;
+  // Like read(), but gives up after about `timeout` when no frame has come,
+  // so the caller can do other work meanwhile. A camera that makes its frames
+  // on demand answers as read() does.
+  virtual bool waitForFrame(cv::Mat& frame, std::chrono::milliseconds /*timeout*/) { return read(frame); }
+  // True while an open camera has gone away (unplugged) and is being looked
+  // for again; it stays open meanwhile and delivers nothing. Its controls()
+  // are gone by the time this turns true: whatever shows them must let go.
+  virtual bool disconnected() const { return false; }
   // `propertyId` is one of OpenCV's cv::CAP_PROP_* identifiers.
   virtual bool set(int propertyId, double value) = 0;
   virtual void release() = 0;
@@ -40,6 +50,9 @@ class CaptureDevice {
   virtual CameraControls* controls() { return nullptr; }
   // Why the last open() failed; None after one that worked.
   virtual OpenFailure openFailure() const { return isOpened() ? OpenFailure::None : OpenFailure::Other; }
+  // After UnsupportedFormat: the formats the camera offers, named for the
+  // user ("Y10"); empty otherwise.
+  virtual std::string offeredFormats() const { return {}; }
 };
 
 // Where cameras come from: the device list and a capture for one entry.

@@ -17,6 +17,9 @@ namespace {
 // pass, so the close button and the sliders stay usable.
 constexpr std::chrono::milliseconds frameWait{1000};
 
+// How often a camera that went away is looked for again.
+constexpr std::chrono::seconds lookAgainEvery{1};
+
 OpenFailure openFailureOf(StreamError error) {
   switch (error) {
     case StreamError::None: return OpenFailure::None;
@@ -33,9 +36,21 @@ std::optional<std::uint32_t> propertyValue(double value) {
   return static_cast<std::uint32_t>(value);
 }
 
+// "Y10 " -> "Y10": the code as a user reads it, unprintable bytes as '?'.
+std::string fourccText(std::uint32_t fourcc) {
+  std::string text;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const auto c = static_cast<char>((fourcc >> shift) & 0xffu);
+    text += (c > ' ' && c < 0x7f) ? c : (c == ' ' ? ' ' : '?');
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
 }  // namespace
 
-V4l2Capture::V4l2Capture(std::string devicePath) : devicePath_(std::move(devicePath)) {}
+V4l2Capture::V4l2Capture(std::string devicePath, NodeFinder findAgain)
+    : devicePath_(std::move(devicePath)), findAgain_(std::move(findAgain)) {}
 
 V4l2Capture::~V4l2Capture() {
   release();
@@ -43,38 +58,65 @@ V4l2Capture::~V4l2Capture() {
 
 bool V4l2Capture::open() {
   release();
-  StreamError error = stream_.open(devicePath_);
-  if (error == StreamError::None && !FrameDecoder::canDecode(stream_.format().fourcc)) {
-    // A camera left in a format this program cannot show is asked for motion
-    // JPEG at the size it has; what it settles on is checked below.
-    const V4l2Format current = stream_.format();
-    error = stream_.setFormat({V4L2_PIX_FMT_MJPEG, current.width, current.height, 0});
-    if (error == StreamError::None && !FrameDecoder::canDecode(stream_.format().fourcc))
-      error = StreamError::Unsupported;
+  offeredFormats_.clear();
+  const StreamError error = startOn(devicePath_);
+  openFailure_ = error == StreamError::Unsupported && !offeredFormats_.empty()
+                     ? OpenFailure::UnsupportedFormat
+                     : openFailureOf(error);
+  opened_ = error == StreamError::None;
+  return opened_;
+}
+
+StreamError V4l2Capture::startOn(const std::string& path) {
+  StreamError error = stream_.open(path);
+  if (error == StreamError::None && hasRequest_) {
+    // Back after an unplug: straight into the format asked for, so the
+    // camera starts streaming once, not twice.
+    formatRequested_ = false;
+    if (stream_.setFormat(requested_) != StreamError::None ||
+        !FrameDecoder::canDecode(stream_.format().fourcc))
+      error = settleOnShowableFormat();
+  } else if (error == StreamError::None && !FrameDecoder::canDecode(stream_.format().fourcc)) {
+    error = settleOnShowableFormat();
   }
   if (error == StreamError::None) error = stream_.start();
-  openFailure_ = openFailureOf(error);
   if (error != StreamError::None) {
     stream_.close();
-    return false;
+    return error;
   }
   pipeline_ = std::make_unique<FramePipeline>(stream_);
   pipeline_->start();
   // Without controls the camera still shows its picture; the settings
   // window then has nothing to offer.
-  controls_ = V4l2Controls::open(devicePath_);
-  return true;
+  controls_ = V4l2Controls::open(path);
+  return StreamError::None;
 }
 
-bool V4l2Capture::isOpened() const {
-  return pipeline_ != nullptr;
+StreamError V4l2Capture::settleOnShowableFormat() {
+  // Motion JPEG at the size the camera has first, as most cameras offer it;
+  // then any other format it offers that this program can show.
+  const V4l2Format current = stream_.format();
+  std::vector<std::uint32_t> tries{V4L2_PIX_FMT_MJPEG};
+  const std::vector<std::uint32_t> offered = stream_.offeredFourccs();
+  for (const std::uint32_t fourcc : offered)
+    if (FrameDecoder::canDecode(fourcc) && fourcc != V4L2_PIX_FMT_MJPEG) tries.push_back(fourcc);
+  for (const std::uint32_t fourcc : tries) {
+    const StreamError error = stream_.setFormat({fourcc, current.width, current.height, 0});
+    if (error != StreamError::None && error != StreamError::Unsupported) return error;
+    if (error == StreamError::None && FrameDecoder::canDecode(stream_.format().fourcc))
+      return StreamError::None;
+  }
+  // Named for the user: what the camera offers, or at least what it is in.
+  for (const std::uint32_t fourcc : offered.empty() ? std::vector<std::uint32_t>{current.fourcc} : offered)
+    offeredFormats_ += (offeredFormats_.empty() ? "" : ", ") + fourccText(fourcc);
+  return StreamError::Unsupported;
 }
 
 bool V4l2Capture::set(int propertyId, double value) {
   if (!isOpened()) return false;
   const auto asked = propertyValue(value);
   if (!asked) return false;
-  if (!formatRequested_) requested_ = stream_.format();
+  if (!hasRequest_) requested_ = stream_.format();
   switch (propertyId) {
     case cv::CAP_PROP_FRAME_WIDTH:
       requested_.width = static_cast<int>(std::min<std::uint32_t>(*asked, 1u << 16));
@@ -88,6 +130,7 @@ bool V4l2Capture::set(int propertyId, double value) {
       break;
     default: return false;
   }
+  hasRequest_ = true;
   formatRequested_ = true;
   return true;
 }
@@ -108,30 +151,67 @@ bool V4l2Capture::applyRequestedFormat() {
 }
 
 bool V4l2Capture::read(cv::Mat& frame) {
-  if (!isOpened()) {
-    frame.release();
-    return false;
+  return waitForFrame(frame, frameWait);
+}
+
+bool V4l2Capture::waitForFrame(cv::Mat& frame, std::chrono::milliseconds timeout) {
+  if (opened_ && lost_) lookForCameraAgain();
+  if (opened_ && !lost_) {
+    if (formatRequested_) (void)applyRequestedFormat();
+    const FramePipeline::Take taken =
+        stream_.isStreaming() ? pipeline_->take(frame, timeout) : FramePipeline::Take::Ended;
+    if (taken == FramePipeline::Take::Frame) {
+      lastTaken_ = pipeline_->lastTaken();
+      return true;
+    }
+    // Nothing comes from a stream that has failed (uvcvideo's answer to a
+    // pulled cable) or could not be restarted.
+    if (taken == FramePipeline::Take::Ended) loseCamera();
   }
-  if (formatRequested_) (void)applyRequestedFormat();
-  if (stream_.isStreaming() && pipeline_->take(frame, frameWait) == FramePipeline::Take::Frame) return true;
   // As with any capture: no frame leaves the target empty.
   frame.release();
   return false;
 }
 
-FrameStamp V4l2Capture::lastFrameStamp() const {
-  return pipeline_ ? pipeline_->lastTaken() : FrameStamp{};
+void V4l2Capture::loseCamera() {
+  letGo();
+  lost_ = true;
+  nextLook_ = std::chrono::steady_clock::now() + lookAgainEvery;
 }
 
-void V4l2Capture::release() {
+void V4l2Capture::lookForCameraAgain() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now < nextLook_) return;
+  nextLook_ = now + lookAgainEvery;
+  std::vector<std::string> candidates = findAgain_ ? findAgain_() : std::vector<std::string>{};
+  for (const std::string& path : candidates) {
+    if (startOn(path) != StreamError::None) continue;
+    devicePath_ = path;
+    lost_ = false;
+    return;
+  }
+}
+
+FrameStamp V4l2Capture::lastFrameStamp() const {
+  return lastTaken_;
+}
+
+void V4l2Capture::letGo() {
   controls_.reset();
   if (pipeline_) pipeline_->stop();
   pipeline_.reset();
   stream_.close();
+}
+
+void V4l2Capture::release() {
+  letGo();
+  opened_ = false;
+  lost_ = false;
+  hasRequest_ = false;
   formatRequested_ = false;
 }
 
-V4l2CameraSystem::V4l2CameraSystem(std::unique_ptr<V4l2NodeAccess> nodes) : nodes_(std::move(nodes)) {}
+V4l2CameraSystem::V4l2CameraSystem(std::shared_ptr<V4l2NodeAccess> nodes) : nodes_(std::move(nodes)) {}
 
 std::vector<CameraEntry> V4l2CameraSystem::enumerateDevices() {
   return discoverV4l2Cameras(*nodes_);
@@ -142,5 +222,16 @@ std::vector<CameraEntry> V4l2CameraSystem::enumerateDeniedDevices() {
 }
 
 std::unique_ptr<CaptureDevice> V4l2CameraSystem::createCapture(const CameraEntry& entry) {
-  return std::make_unique<V4l2Capture>(entry.devicePath);
+  // By the name the kernel shows, read without opening anything: opening
+  // another program's camera to ask its name could disturb it.
+  auto findAgain = [nodes = nodes_, name = entry.name, path = entry.devicePath] {
+    std::vector<std::string> candidates = nodesNamed(*nodes, name);
+    // Without the kernel's names, the node it had is the best guess.
+    if (candidates.empty()) {
+      const std::vector<std::string> listed = nodes->listVideoNodes();
+      if (std::find(listed.begin(), listed.end(), path) != listed.end()) candidates.push_back(path);
+    }
+    return candidates;
+  };
+  return std::make_unique<V4l2Capture>(entry.devicePath, std::move(findAgain));
 }

@@ -9,7 +9,7 @@
 // The controls of one V4L2 node, listed the way the kernel's own tools list
 // them: walk with V4L2_CTRL_FLAG_NEXT_CTRL, skip disabled controls and class
 // headings, name menu entries with VIDIOC_QUERYMENU. Holds its own descriptor
-// on the node (OpenCV keeps a separate one for streaming, which V4L2 allows).
+// on the node (the stream keeps a separate one, which V4L2 allows).
 class V4l2Controls final : public CameraControls {
  public:
   explicit V4l2Controls(std::unique_ptr<V4l2Port> port);

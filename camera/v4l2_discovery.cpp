@@ -111,3 +111,10 @@ std::vector<CameraEntry> discoverDeniedV4l2Nodes(V4l2NodeAccess& nodes) {
     if (nodes.accessDenied(path)) entries.push_back({nodes.nameWithoutOpening(path), path});
   return entries;
 }
+
+std::vector<std::string> nodesNamed(V4l2NodeAccess& nodes, const std::string& name) {
+  std::vector<std::string> named;
+  for (std::string& path : numberedNodes(nodes))
+    if (nodes.nameWithoutOpening(path) == name) named.push_back(std::move(path));
+  return named;
+}

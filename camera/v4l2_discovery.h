@@ -46,3 +46,8 @@ std::vector<CameraEntry> discoverV4l2Cameras(V4l2NodeAccess& nodes);
 // One entry per node this user may not open, in ascending node number, named
 // as the kernel shows it (possibly empty). Never throws.
 std::vector<CameraEntry> discoverDeniedV4l2Nodes(V4l2NodeAccess& nodes);
+
+// The nodes whose name, as the kernel shows it without opening them, is
+// `name`, in ascending node number: where a camera that was unplugged may be
+// again, whatever number its node came back under. Opens no node.
+std::vector<std::string> nodesNamed(V4l2NodeAccess& nodes, const std::string& name);

@@ -101,6 +101,21 @@ void V4l2Stream::close() {
   device_.close();
 }
 
+std::vector<std::uint32_t> V4l2Stream::offeredFourccs() {
+  std::vector<std::uint32_t> fourccs;
+  // A driver that never ends the list must not hold the program: none offers
+  // more than a handful of formats.
+  constexpr std::uint32_t mostFormats = 64;
+  for (std::uint32_t index = 0; index < mostFormats; ++index) {
+    v4l2_fmtdesc description{};
+    description.index = index;
+    description.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    if (!device_.ioctl(VIDIOC_ENUM_FMT, &description).ok()) break;
+    fourccs.push_back(description.pixelformat);
+  }
+  return fourccs;
+}
+
 StreamError V4l2Stream::setFormat(const V4l2Format& wanted) {
   if (streaming_) return fail(EBUSY);
   v4l2_format format{};

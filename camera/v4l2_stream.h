@@ -61,6 +61,8 @@ class V4l2Stream {
   void close();
 
   const V4l2Format& format() const { return format_; }
+  // The pixel formats the node offers (VIDIOC_ENUM_FMT), in its order.
+  std::vector<std::uint32_t> offeredFourccs();
   // Asks the driver for `wanted`; the driver may settle on something near
   // it, which format() then reports. Only while not streaming.
   StreamError setFormat(const V4l2Format& wanted);

@@ -31,12 +31,20 @@ class FakeNodes final : public V4l2NodeAccess {
     std::reverse(paths.begin(), paths.end());  // whatever order the directory gives
     return paths;
   }
-  std::optional<v4l2_capability> queryCapability(const std::string& path) override { return nodes.at(path); }
+  std::optional<v4l2_capability> queryCapability(const std::string& path) override {
+    ++opened;
+    return nodes.at(path);
+  }
   bool accessDenied(const std::string& path) override { return kernelNamesOfDenied.count(path) != 0; }
-  std::string nameWithoutOpening(const std::string& path) override { return kernelNamesOfDenied.at(path); }
+  std::string nameWithoutOpening(const std::string& path) override {
+    const auto named = kernelNames.find(path);
+    return named != kernelNames.end() ? named->second : kernelNamesOfDenied.at(path);
+  }
 
   std::map<std::string, std::optional<v4l2_capability>> nodes;
   std::map<std::string, std::string> kernelNamesOfDenied;  // nodes this user may not open
+  std::map<std::string, std::string> kernelNames;          // of the others, where sysfs has them
+  int opened = 0;
 };
 
 std::vector<std::string> names(const std::vector<CameraEntry>& entries) {
@@ -148,4 +156,18 @@ TEST(V4l2Capture, ANodeThatCannotBeOpenedFailsWithoutAFrame) {
   EXPECT_FALSE(capture.read(frame));
   EXPECT_TRUE(frame.empty());
   capture.release();
+}
+
+TEST(V4l2Discovery, FindsAReturningCameraByItsKernelNameWithoutOpeningAnyNode) {
+  FakeNodes fake;
+  for (const char* path : {"/dev/video0", "/dev/video1", "/dev/video2", "/dev/video10"})
+    fake.nodes[path] = std::nullopt;
+  fake.kernelNames = {{"/dev/video0", "Integrated Webcam"},
+                      {"/dev/video1", "Integrated Webcam"},
+                      {"/dev/video2", "vexa2"},  // back under a new number, with its metadata node
+                      {"/dev/video10", "vexa2"}};
+  EXPECT_EQ(nodesNamed(fake, "vexa2"), (std::vector<std::string>{"/dev/video2", "/dev/video10"}));
+  EXPECT_TRUE(nodesNamed(fake, "vexa3").empty());
+  EXPECT_TRUE(nodesNamed(fake, " vexa2").empty());  // names are compared byte for byte
+  EXPECT_EQ(fake.opened, 0);
 }
