@@ -68,12 +68,13 @@ void MeasureAndSnapshot::notice(std::string text, NoticeKind kind) {
   noticeUntil_.reset();
 }
 
-void MeasureAndSnapshot::show(PictureCtrl& picture, OverlayCenter center, Clock::time_point now) {
+void MeasureAndSnapshot::show(PictureCtrl& picture, OverlayCenter center, Clock::time_point now,
+                              bool framePresented) {
   for (const SnapshotResult& result : writer_.takeResults())
     notice(result.written ? snapshotSavedNotice(result.picturePath.string())
                           : snapshotFailedNotice(result.error),
            result.written ? NoticeKind::Success : NoticeKind::Failure);
-  frameRate_.framePresented(now);
+  if (framePresented) frameRate_.framePresented(now);
 
   // The box comes up with the first answer, so it never says "no spot"
   // before the spot has been measured.
@@ -84,8 +85,12 @@ void MeasureAndSnapshot::show(PictureCtrl& picture, OverlayCenter center, Clock:
 
   if (!notice_.empty() && !noticeUntil_) noticeUntil_ = now + noticeTime;
   if (noticeUntil_ && now >= *noticeUntil_) notice_.clear();
-  const QColor color = noticeKind_ == NoticeKind::Failure ? QColor(255, 120, 90) : QColor(150, 255, 150);
-  picture.setCornerText(PictureCorner::BottomLeft,
-                        notice_.empty() ? QStringList() : QStringList{QString::fromStdString(notice_)},
-                        color);
+  // The camera's state comes first and colours the corner: it matters more
+  // than where the last snapshot went.
+  QStringList notices;
+  if (!lastingNotice_.empty()) notices.push_back(QString::fromStdString(lastingNotice_));
+  if (!notice_.empty()) notices.push_back(QString::fromStdString(notice_));
+  const bool failure = !lastingNotice_.empty() || noticeKind_ == NoticeKind::Failure;
+  picture.setCornerText(PictureCorner::BottomLeft, notices,
+                        failure ? QColor(255, 120, 90) : QColor(150, 255, 150));
 }

@@ -40,8 +40,12 @@ class MeasureAndSnapshot {
   // snapshot was asked for. `record` holds everything but the camera, the
   // frame size and the spot, which are filled in here.
   void takeSnapshot(const cv::Mat& frame, SnapshotRecord record);
-  // The measurement box and the latest notice over the picture.
-  void show(PictureCtrl& picture, OverlayCenter center, Clock::time_point now);
+  // The measurement box and the notices over the picture; on every pass,
+  // with `framePresented` false when the pass had no frame.
+  void show(PictureCtrl& picture, OverlayCenter center, Clock::time_point now, bool framePresented);
+  // A notice that stays over the picture until it is changed or cleared
+  // (empty): what is wrong with the camera, for as long as it is.
+  void setLastingNotice(std::string text) { lastingNotice_ = std::move(text); }
 
   // At the end of the pass: the live measurement of its frame starts in
   // the loop's wait.
@@ -63,5 +67,6 @@ class MeasureAndSnapshot {
   std::string notice_;
   NoticeKind noticeKind_ = NoticeKind::Success;
   std::optional<Clock::time_point> noticeUntil_;  // unset until first shown
-  SnapshotWriter writer_;                         // last: its thread ends before the rest goes
+  std::string lastingNotice_;
+  SnapshotWriter writer_;  // last: its thread ends before the rest goes
 };

@@ -2,10 +2,14 @@
 
 #include <functional>
 #include <memory>
+#include <opencv2/core/types.hpp>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "app/camera_controls_window.h"
 #include "camera/camera_system.h"
+#include "camera/delivery_watch.h"
 #include "overlay/overlay_records.h"
 #include "platform/dialog.h"
 #include "platform/icon.h"
@@ -97,7 +101,16 @@ class CVarnixDlg : public Dialog {
   void setUpSliders(std::span<const SliderSetup> setups);
   void enableCaptureControls(bool enable);
   bool captureIsRunning() const;
+  [[noreturn]] void showOpenFailureAndExit(const CameraEntry& camera);
   void createVideoWindow(float aspectRatio);
+  // The read of a pass: waits for the camera's next frame while the user's
+  // input goes on being handled, for a quarter of a second at most. False,
+  // with currentFrame empty, when none came or the run was ended meanwhile.
+  bool readFrameWhileDispatching();
+  // Centre and size of the view from `frame`, as at the start of a run.
+  void sizeViewFrom(const cv::Mat& frame);
+  // What the picture should say about the camera now; empty when all is well.
+  std::string cameraNotice() const;
 
   // The latest capture run's video window; videoWindow points at it.
   std::unique_ptr<movie> videoWindowStorage;
@@ -105,4 +118,8 @@ class CVarnixDlg : public Dialog {
   std::unique_ptr<MeasureAndSnapshot> measureAndSnapshot;
   // The camera-controls window of the open camera, at most one.
   CameraSettingsWindowKeeper cameraSettings{nullptr};
+  // Whether the running camera delivers, and the frame size the view was
+  // sized from.
+  std::optional<DeliveryWatch> deliveryWatch;
+  cv::Size sizedFrame;
 };

@@ -25,6 +25,12 @@ namespace {
 // all input to the video window run inside this wait.
 constexpr int frameWaitMs = 30;
 
+// A read waits this long for a frame at most, so a silent camera still gets
+// passes that tell the user so; and it looks at the user's input this often
+// while it waits, so a slow camera never holds up a click.
+constexpr std::chrono::milliseconds frameReadLimit{250};
+constexpr std::chrono::milliseconds inputLookInterval{5};
+
 // In the working folder, beside the parameter files.
 const char* const snapshotFolder = "snapshots";
 
@@ -58,14 +64,7 @@ void CVarnixDlg::OnOpenCamera() {
 
   capture = cameraSystem.createCapture(camera);
   capture->open();
-  if (!capture->isOpened()) {
-    // Where the user can act on the cause, the message says what it is.
-    switch (capture->openFailure()) {
-      case OpenFailure::InUse: ShowFatalMessage(MessageKey::CameraInUse);
-      case OpenFailure::NoAccess: ShowFatalMessage(MessageKey::NoPermission, camera.devicePath);
-      default: ShowFatalMessage(MessageKey::OpenFailed);
-    }
-  }
+  if (!capture->isOpened()) showOpenFailureAndExit(camera);
   captureRunning = 1;
   if (profile.setsCaptureFormat) {
     capture->set(cv::CAP_PROP_FRAME_WIDTH, requestedWidth);
@@ -76,20 +75,69 @@ void CVarnixDlg::OnOpenCamera() {
   createVideoWindow(profile.aspectRatio);
   measureAndSnapshot = std::make_unique<MeasureAndSnapshot>(camera.name, snapshotFolder);
 
-  // The first frame only sizes the view; it is neither drawn on nor shown.
-  if (captureIsRunning()) {
-    capture->read(currentFrame);
-    videoWindow->view.viewCenterX = currentFrame.cols / 2;
-    videoWindow->view.viewCenterY = currentFrame.rows / 2;
-    videoWindow->view.viewWidth = currentFrame.cols;
-    videoWindow->view.viewHeight = currentFrame.rows;
-  }
+  deliveryWatch.emplace(DeliveryWatch::Clock::now());
+  sizedFrame = cv::Size();
+  // The first frame only sizes the view; it is neither drawn on nor shown. A
+  // camera that is late with it sizes the view with the first one it sends.
+  if (captureIsRunning() && readFrameWhileDispatching()) sizeViewFrom(currentFrame);
 
   while (captureIsRunning()) {
-    capture->read(currentFrame);
+    // A close handled while waiting for the frame ends the run before
+    // anything more is drawn.
+    if (!readFrameWhileDispatching() && !captureIsRunning()) break;
+    // A camera that switches its frame size is viewed anew, as at the start.
+    if (!currentFrame.empty() && currentFrame.size() != sizedFrame) sizeViewFrom(currentFrame);
     framePass();
     dispatchEventsFor(frameWaitMs);
   }
+}
+
+void CVarnixDlg::showOpenFailureAndExit(const CameraEntry& camera) {
+  // Where the user can act on the cause, the message says what it is.
+  switch (capture->openFailure()) {
+    case OpenFailure::InUse: ShowFatalMessage(MessageKey::CameraInUse);
+    case OpenFailure::NoAccess: ShowFatalMessage(MessageKey::NoPermission, camera.devicePath);
+    case OpenFailure::UnsupportedFormat:
+      ShowFatalMessage(MessageKey::UnsupportedFormat, capture->offeredFormats());
+    case OpenFailure::None:
+    case OpenFailure::Other: break;
+  }
+  ShowFatalMessage(MessageKey::OpenFailed);
+}
+
+bool CVarnixDlg::readFrameWhileDispatching() {
+  using Clock = DeliveryWatch::Clock;
+  const Clock::time_point giveUpAt = Clock::now() + frameReadLimit;
+  for (;;) {
+    const bool got = capture->waitForFrame(currentFrame, inputLookInterval);
+    const bool gone = capture->disconnected();
+    deliveryWatch->observe(got, gone, Clock::now());
+    // The settings window shows controls of a camera that is no more.
+    if (gone) cameraSettings.close();
+    if (got) return true;
+    dispatchPendingEvents();
+    if (!captureIsRunning() || Clock::now() >= giveUpAt) return false;
+  }
+}
+
+void CVarnixDlg::sizeViewFrom(const cv::Mat& frame) {
+  sizedFrame = frame.size();
+  videoWindow->view.viewCenterX = frame.cols / 2;
+  videoWindow->view.viewCenterY = frame.rows / 2;
+  videoWindow->view.viewWidth = frame.cols;
+  videoWindow->view.viewHeight = frame.rows;
+}
+
+std::string CVarnixDlg::cameraNotice() const {
+  if (!deliveryWatch) return {};
+  switch (deliveryWatch->condition(DeliveryWatch::Clock::now())) {
+    case CameraCondition::Silent:
+      return std::string(lookupMessage(MessageKey::CameraSilent, languageIndex).text);
+    case CameraCondition::Disconnected:
+      return std::string(lookupMessage(MessageKey::CameraDisconnected, languageIndex).text);
+    case CameraCondition::Delivering: break;
+  }
+  return {};
 }
 
 bool CVarnixDlg::captureIsRunning() const {
@@ -116,8 +164,11 @@ void CVarnixDlg::framePass() {
   // scaled copy the window needs, so no full-size copy is made per pass.
   const cv::Mat viewportImage = viewportView(currentFrame, videoWindow->view);
   if (videoWindow->pictureCtrl != nullptr) {
-    if (measureAndSnapshot && !currentFrame.empty())
-      measureAndSnapshot->show(*videoWindow->pictureCtrl, center, MeasureAndSnapshot::Clock::now());
+    if (measureAndSnapshot) {
+      measureAndSnapshot->setLastingNotice(cameraNotice());
+      measureAndSnapshot->show(*videoWindow->pictureCtrl, center, MeasureAndSnapshot::Clock::now(),
+                               !currentFrame.empty());
+    }
     presentMat(*videoWindow->pictureCtrl, viewportImage);
   }
   // The live measurement of this frame runs while the loop waits, not

@@ -28,3 +28,7 @@ void dispatchEventsFor(int durationMs) {
     std::this_thread::sleep_until(std::min(end, Clock::now() + look));
   } while (Clock::now() < end);
 }
+
+void dispatchPendingEvents() {
+  QCoreApplication::processEvents();
+}

@@ -5,3 +5,7 @@
 // modal boxes; each wait still returns after its own duration (or later, when
 // a handler inside it runs longer).
 void dispatchEventsFor(int durationMs);
+
+// Dispatches the events that are waiting now, then returns at once; for a
+// caller that waits on something else in short steps.
+void dispatchPendingEvents();

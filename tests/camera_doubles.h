@@ -103,17 +103,23 @@ class FrameCountingCameras final : public CameraSystem {
         : inner_(std::move(inner)), goodReads_(goodReads) {}
     bool open() override { return inner_->open(); }
     bool isOpened() const override { return inner_->isOpened(); }
-    bool read(cv::Mat& frame) override {
-      const bool good = inner_->read(frame);
-      if (good) ++goodReads_;
-      return good;
+    bool read(cv::Mat& frame) override { return counted(inner_->read(frame)); }
+    bool waitForFrame(cv::Mat& frame, std::chrono::milliseconds timeout) override {
+      return counted(inner_->waitForFrame(frame, timeout));
     }
+    bool disconnected() const override { return inner_->disconnected(); }
     bool set(int propertyId, double value) override { return inner_->set(propertyId, value); }
     void release() override { inner_->release(); }
     CameraControls* controls() override { return inner_->controls(); }
     OpenFailure openFailure() const override { return inner_->openFailure(); }
+    std::string offeredFormats() const override { return inner_->offeredFormats(); }
 
    private:
+    bool counted(bool good) {
+      if (good) ++goodReads_;
+      return good;
+    }
+
     std::unique_ptr<CaptureDevice> inner_;
     int& goodReads_;
   };

@@ -158,7 +158,7 @@ TEST(UserSpaceCamera, AReaderSlowerThanTheCameraGetsTheNewestFrameNotTheOldestQu
   EXPECT_TRUE(formatsSet(run.log).empty()) << run.log;
 }
 
-TEST(UserSpaceCamera, UnpluggedDuringARunKeepsThePictureAndClosesCleanly) {
+TEST(UserSpaceCamera, UnpluggedDuringARunKeepsThePictureSaysSoAndClosesCleanly) {
   const Outcome run = runScenario(
       "unplug",
       {{"FAKEUVC_CARD", "vexa3"}, {"FAKEUVC_FORMAT", "MJPG 1280x720"}, {"FAKEUVC_FAULT", "unplug:45"}});

@@ -124,27 +124,36 @@ int unplug() {
   dialog.afterPass = [&] { presented += currentFrame.empty() ? 0 : 1; };
   QImage lastPicture;
   long passesWhenGone = 0;
+  long presentedWhenGone = 0;
   int threadsWhileRunning = 0;
-  runScenarioStages(dialog, {{[&] { return presented > 0 && currentFrame.empty(); },  // the camera is gone
-                              [&] {
-                                lastPicture = videoWindow->pictureCtrl->picture().copy();
-                                passesWhenGone = dialog.passCount;
-                                threadsWhileRunning = threadCount();
-                              }},
-                             {[&] { return dialog.passCount >= passesWhenGone + 3; },  // the loop goes on
-                              [&] {
-                                check(!lastPicture.isNull(), "a picture was shown before the camera went");
-                                check(videoWindow->pictureCtrl->picture() == lastPicture,
-                                      "the last picture stays");
-                                check(currentFrame.empty(), "no frame comes after the camera went");
-                                const int before = threadCount();
-                                dialog.SendCommand(ctl::CloseCamera);
-                                check(!videoWindow->IsWindow(), "close camera closes the video window");
-                                check(dialog.IsDlgItemEnabled(ctl::OpenCamera), "the open button is back");
-                                check(threadCount() < before, "closing ends the capture's threads");
-                                dialog.SendCommand(ctl::CloseProgram);
-                              }}});
-  std::printf("frames presented %ld, threads while running %d\n", presented, threadsWhileRunning);
+  int threadsWhenGone = 0;
+  runScenarioStages(
+      dialog, {{[&] { return presented > 0 && threadsWhileRunning == 0; },
+                [&] { threadsWhileRunning = threadCount(); }},
+               {[&] { return dialog.capture->disconnected(); },  // the camera is gone
+                [&] {
+                  lastPicture = videoWindow->pictureCtrl->picture().copy();
+                  passesWhenGone = dialog.passCount;
+                  presentedWhenGone = presented;
+                  threadsWhenGone = threadCount();
+                }},
+               {[&] { return dialog.passCount >= passesWhenGone + 3; },  // the loop goes on
+                [&] {
+                  check(!lastPicture.isNull(), "a picture was shown before the camera went");
+                  check(videoWindow->pictureCtrl->picture() == lastPicture, "the last picture stays");
+                  check(presented == presentedWhenGone, "no frame comes after the camera went");
+                  check(threadsWhenGone < threadsWhileRunning,
+                        "the capture's threads end when the camera goes");
+                  const QStringList notice = videoWindow->pictureCtrl->cornerText(PictureCorner::BottomLeft);
+                  check(notice.contains(QString("摄像头已断开，正在等待重新连接")),
+                        "the picture says the camera is gone");
+                  dialog.SendCommand(ctl::CloseCamera);
+                  check(!videoWindow->IsWindow(), "close camera closes the video window");
+                  check(dialog.IsDlgItemEnabled(ctl::OpenCamera), "the open button is back");
+                  dialog.SendCommand(ctl::CloseProgram);
+                }}});
+  std::printf("frames presented %ld, threads while running %d, when gone %d\n", presented,
+              threadsWhileRunning, threadsWhenGone);
   return failures == 0 ? 0 : 1;
 }
 
