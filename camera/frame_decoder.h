@@ -5,8 +5,8 @@
 #include "camera/v4l2_stream.h"
 
 // Turns a camera's raw frame into the 8-bit BGR picture the overlay is drawn
-// on: motion JPEG through libjpeg-turbo, packed YUV through OpenCV. One
-// decoder per thread; it keeps its JPEG state between frames.
+// on: motion JPEG through libjpeg-turbo, packed YUV and grey through OpenCV.
+// One decoder per thread; it keeps its JPEG state between frames.
 class FrameDecoder {
  public:
   FrameDecoder();
@@ -15,10 +15,11 @@ class FrameDecoder {
   FrameDecoder& operator=(const FrameDecoder&) = delete;
 
   // Decodes into `bgr`, reusing its pixels when the size fits. False for a
-  // damaged frame or a format this program does not read; `bgr` is then
-  // undefined.
+  // damaged frame (rows the buffer does not hold) or a format this program
+  // does not read; `bgr` is then undefined. Never throws.
   bool decode(const RawFrame& frame, cv::Mat& bgr);
 
+  // Motion JPEG, JPEG, YUYV, UYVY, GREY and Y16.
   static bool canDecode(std::uint32_t fourcc);
 
  private:

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <linux/videodev2.h>
 
+#include <climits>
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
+#include <string>
 
 namespace {
 
@@ -33,6 +35,17 @@ double meanDifference(const cv::Mat& a, const cv::Mat& b) {
   cv::absdiff(a, b, difference);
   const cv::Scalar mean = cv::mean(difference);
   return (mean[0] + mean[1] + mean[2]) / 3.0;
+}
+
+RawFrame uncompressed(std::uint32_t fourcc, int width, int height, int bytesPerLine,
+                      std::vector<std::uint8_t> bytes) {
+  RawFrame frame;
+  frame.fourcc = fourcc;
+  frame.width = width;
+  frame.height = height;
+  frame.bytesPerLine = bytesPerLine;
+  frame.bytes = std::move(bytes);
+  return frame;
 }
 
 }  // namespace
@@ -100,5 +113,69 @@ TEST(FrameDecoder, PackedYuvRowsAreReadWithTheirOwnLineLength) {
       EXPECT_NEAR(grey[c], 128, 3) << x;
       EXPECT_GT(bright[c], 225) << x;
     }
+  }
+}
+
+TEST(FrameDecoder, GreyAndY16FramesBecomeGreyBgrReadWithTheirLineLength) {
+  EXPECT_TRUE(FrameDecoder::canDecode(V4L2_PIX_FMT_GREY));
+  EXPECT_TRUE(FrameDecoder::canDecode(V4L2_PIX_FMT_Y16));
+  EXPECT_FALSE(FrameDecoder::canDecode(V4L2_PIX_FMT_Y10));
+  // Three pixels a row; padding (0xee) that must not show. Y16 is little
+  // endian in rows of an odd length, so its pixels sit at odd addresses.
+  const struct {
+    const char* name;
+    RawFrame frame;
+    std::uint8_t expected[2][3];
+  } cases[] = {
+      {"GREY",
+       uncompressed(V4L2_PIX_FMT_GREY, 3, 2, 5, {10, 128, 255, 0xee, 0xee, 0, 1, 254, 0xee, 0xee}),
+       {{10, 128, 255}, {0, 1, 254}}},
+      {"Y16",
+       uncompressed(V4L2_PIX_FMT_Y16, 3, 2, 7,
+                    {0x00, 0x00, 0xff, 0x00, 0x00, 0x01, 0xee, 0x00, 0x80, 0xff, 0x7f, 0xff, 0xff, 0xee}),
+       {{0, 0, 1}, {128, 127, 255}}},
+  };
+  FrameDecoder decoder;
+  for (const auto& c : cases) {
+    cv::Mat bgr;
+    ASSERT_TRUE(decoder.decode(c.frame, bgr)) << c.name;
+    ASSERT_EQ(bgr.size(), cv::Size(3, 2)) << c.name;
+    ASSERT_EQ(bgr.type(), CV_8UC3) << c.name;
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(bgr.at<cv::Vec3b>(y, x), cv::Vec3b::all(c.expected[y][x]))
+            << c.name << " at " << x << "," << y;
+  }
+}
+
+// Sizes a driver or a damaged buffer could give, each refused without
+// reading past the buffer or overflowing (run under the sanitizers).
+TEST(FrameDecoder, UncompressedFramesTheBufferDoesNotHoldAreRefused) {
+  const struct {
+    const char* name;
+    std::uint32_t fourcc;
+    int width, height, bytesPerLine;
+    std::size_t bytes;
+  } cases[] = {
+      {"GREY one byte short", V4L2_PIX_FMT_GREY, 4, 3, 4, 11},
+      {"Y16 one byte short", V4L2_PIX_FMT_Y16, 4, 3, 8, 23},
+      {"UYVY one byte short", V4L2_PIX_FMT_UYVY, 4, 2, 8, 15},
+      {"line shorter than a row", V4L2_PIX_FMT_Y16, 4, 3, 7, 64},
+      {"line over four rows", V4L2_PIX_FMT_GREY, 4, 3, 17, 64},
+      {"negative line", V4L2_PIX_FMT_YUYV, 4, 2, -8, 64},
+      {"no width", V4L2_PIX_FMT_GREY, 0, 3, 4, 64},
+      {"negative height", V4L2_PIX_FMT_GREY, 4, -1, 4, 64},
+      {"over 16384 high", V4L2_PIX_FMT_GREY, 4, 16385, 4, 4 * 16385},
+      {"twice the width overflows", V4L2_PIX_FMT_YUYV, (1 << 30) + 1, 1, 4, 64},
+      {"largest int everywhere", V4L2_PIX_FMT_Y16, INT_MAX, INT_MAX, INT_MAX, 64},
+      {"Y10, well formed", V4L2_PIX_FMT_Y10, 4, 2, 8, 16},
+  };
+  FrameDecoder decoder;
+  for (const auto& c : cases) {
+    cv::Mat bgr;
+    EXPECT_FALSE(decoder.decode(
+        uncompressed(c.fourcc, c.width, c.height, c.bytesPerLine, std::vector<std::uint8_t>(c.bytes, 0x80)),
+        bgr))
+        << c.name;
   }
 }
