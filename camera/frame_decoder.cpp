@@ -1,13 +1,27 @@
 #include "camera/frame_decoder.h"
 
 #include <linux/videodev2.h>
-#include <turbojpeg.h>
 
 #include <opencv2/imgproc.hpp>
 
+#include "camera/jpeg_reader.h"
 #include "camera/pixel_formats.h"
 
 namespace {
+
+// The cameras this program knows send up to 4000 x 3000 pixels; a header
+// announcing more than this on a side is damaged.
+constexpr int maxJpegSide = 8192;
+
+// The size a JPEG header announces, judged before anything is allocated for
+// it. One flipped bit in the header announces 65500 x 65500, so a picture
+// larger than the format the camera agreed to is refused; a smaller one is
+// kept, as some cameras send other sizes than they announce.
+bool plausiblePictureSize(int width, int height, const RawFrame& frame) {
+  if (width > maxJpegSide || height > maxJpegSide) return false;
+  if (frame.width > 0 && width > frame.width) return false;
+  return frame.height <= 0 || height <= frame.height;
+}
 
 // An uncompressed frame is read in place, so its format must be one a driver
 // could give and the buffer must hold every row it describes.
@@ -49,11 +63,9 @@ void convertRows(const RawFrame& frame, cv::Mat& bgr) {
 
 }  // namespace
 
-FrameDecoder::FrameDecoder() : jpeg_(tjInitDecompress()) {}
+FrameDecoder::FrameDecoder() = default;
 
-FrameDecoder::~FrameDecoder() {
-  if (jpeg_ != nullptr) tjDestroy(jpeg_);
-}
+FrameDecoder::~FrameDecoder() = default;
 
 bool FrameDecoder::canDecode(std::uint32_t fourcc) {
   switch (fourcc) {
@@ -83,21 +95,10 @@ bool FrameDecoder::decode(const RawFrame& frame, cv::Mat& bgr) {
 }
 
 bool FrameDecoder::decodeJpeg(const RawFrame& frame, cv::Mat& bgr) {
-  if (jpeg_ == nullptr || frame.bytes.empty()) return false;
-  int width = 0;
-  int height = 0;
-  int subsampling = 0;
-  int colorspace = 0;
-  const auto size = static_cast<unsigned long>(frame.bytes.size());
-  if (tjDecompressHeader3(jpeg_, frame.bytes.data(), size, &width, &height, &subsampling, &colorspace) != 0)
-    return false;
-  // The picture's own size wins over the format's: some cameras send other
-  // sizes than they announce, and the overlay works on what arrives.
-  if (width <= 0 || height <= 0) return false;
-  bgr.create(height, width, CV_8UC3);
-  // A warning (a few corrupt bytes at the end, common with USB cameras) still
-  // leaves a whole picture; only an error means none.
-  const int result = tjDecompress2(jpeg_, frame.bytes.data(), size, bgr.data, width,
-                                   static_cast<int>(bgr.step[0]), height, TJPF_BGR, 0);
-  return result == 0 || tjGetErrorCode(jpeg_) == TJERR_WARNING;
+  if (frame.bytes.empty()) return false;
+  if (!jpeg_) jpeg_ = std::make_unique<JpegReader>();
+  if (!jpeg_->readHeader(frame.bytes.data(), frame.bytes.size())) return false;
+  if (!plausiblePictureSize(jpeg_->width(), jpeg_->height(), frame)) return false;
+  bgr.create(jpeg_->height(), jpeg_->width(), CV_8UC3);
+  return jpeg_->readPixels(bgr.data, bgr.step[0]);
 }
