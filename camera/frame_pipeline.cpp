@@ -16,6 +16,16 @@ unsigned defaultDecoderThreads() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
+// The decoder lets nothing out, and this makes sure of it: an exception
+// leaving a decoder thread would end the program over one frame.
+bool decodeSafely(FrameDecoder& decoder, const RawFrame& raw, cv::Mat& picture) {
+  try {
+    return decoder.decode(raw, picture);
+  } catch (...) {
+    return false;
+  }
+}
+
 }  // namespace
 
 FramePipeline::FramePipeline(V4l2Stream& stream, unsigned decoderThreads)
@@ -94,7 +104,7 @@ void FramePipeline::decodeFrames() {
       std::swap(raw, pendingRaw_);
       number = std::exchange(pendingNumber_, 0);
     }
-    if (!decoder.decode(raw, picture)) continue;  // a damaged frame is skipped
+    if (!decodeSafely(decoder, raw, picture)) continue;  // a damaged frame is skipped
     {
       const std::lock_guard lock(mutex_);
       // Another decoder may have finished a newer frame first.

@@ -7,17 +7,15 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
+
+#include "camera/v4l2_checks.h"
 
 namespace {
 
 // Enough for the driver to fill one while the reader copies another and one
 // waits; uvcvideo hands out up to 32.
 constexpr std::uint32_t bufferCount = 4;
-
-V4l2Format formatOf(const v4l2_format& format) {
-  return {format.fmt.pix.pixelformat, static_cast<int>(format.fmt.pix.width),
-          static_cast<int>(format.fmt.pix.height), static_cast<int>(format.fmt.pix.bytesperline)};
-}
 
 // A request for the driver's memory-mapped capture buffers.
 v4l2_requestbuffers bufferRequest(std::uint32_t count) {
@@ -92,7 +90,12 @@ StreamError V4l2Stream::open(const std::string& devicePath) {
     close();
     return fail(result.error);
   }
-  format_ = formatOf(current);
+  const std::optional<V4l2Format> checked = checkedFormat(current.fmt.pix);
+  if (!checked) {
+    close();
+    return fail(ENOTTY);
+  }
+  format_ = *checked;
   return StreamError::None;
 }
 
@@ -126,19 +129,24 @@ StreamError V4l2Stream::setFormat(const V4l2Format& wanted) {
   format.fmt.pix.field = V4L2_FIELD_ANY;
   if (const IoctlResult result = device_.ioctl(VIDIOC_S_FMT, &format); !result.ok())
     return fail(result.error);
-  format_ = formatOf(format);
-  return StreamError::None;
+  // The driver has switched to what it answered; a format this stream cannot
+  // check leaves it without one until a later setFormat() succeeds.
+  const std::optional<V4l2Format> checked = checkedFormat(format.fmt.pix);
+  format_ = checked.value_or(V4l2Format{});
+  return checked ? StreamError::None : fail(ENOTTY);
 }
 
 StreamError V4l2Stream::start() {
   if (streaming_) return StreamError::None;
+  if (format_.width == 0) return fail(ENOTTY);  // no format that passed the checks
 
   v4l2_requestbuffers request = bufferRequest(bufferCount);
   if (const IoctlResult result = device_.ioctl(VIDIOC_REQBUFS, &request); !result.ok())
     return fail(result.error);
-  if (request.count == 0) return fail(ENOMEM);
+  const std::uint32_t count = usableBufferCount(request.count);
+  if (count == 0) return fail(ENOMEM);
 
-  for (std::uint32_t index = 0; index < request.count; ++index) {
+  for (std::uint32_t index = 0; index < count; ++index) {
     v4l2_buffer buffer = mappedBuffer(index);
     const IoctlResult result = device_.ioctl(VIDIOC_QUERYBUF, &buffer);
     void* start = result.ok() ? ::mmap(nullptr, buffer.length, PROT_READ, MAP_SHARED, device_.fd(),
@@ -253,10 +261,19 @@ V4l2Stream::Wait V4l2Stream::waitNewest(RawFrame& frame, int timeoutMs) {
   }
 
   const MappedBuffer& mapped = buffers_[newest.index];
-  const std::size_t used = newest.bytesused <= mapped.length ? newest.bytesused : mapped.length;
-  const bool damaged = (newest.flags & V4L2_BUF_FLAG_ERROR) != 0 || used == 0;
-  frame.bytes.resize(used);
-  if (used > 0) std::memcpy(frame.bytes.data(), mapped.start, used);
+  const std::optional<std::size_t> used = frameBytes(newest, mapped.length);
+  bool copied = false;
+  if (used) {
+    try {
+      frame.bytes.resize(*used);
+      std::memcpy(frame.bytes.data(), mapped.start, *used);
+      copied = true;
+    } catch (const std::bad_alloc&) {
+      // No memory for this frame: it is lost like a damaged one, and its
+      // buffer still goes back to the driver.
+    }
+  }
+  if (!copied) frame.bytes.clear();
   frame.fourcc = format_.fourcc;
   frame.width = format_.width;
   frame.height = format_.height;
@@ -264,6 +281,6 @@ V4l2Stream::Wait V4l2Stream::waitNewest(RawFrame& frame, int timeoutMs) {
   frame.sequence = newest.sequence;
   frame.timestampUs = microseconds(newest.timestamp);
   if (!queue(newest.index)) return Wait::Error;
-  // A frame the driver marks as damaged is no frame; the caller waits again.
-  return damaged ? Wait::TimedOut : Wait::Frame;
+  // A damaged frame is no frame; the caller waits again.
+  return copied ? Wait::Frame : Wait::TimedOut;
 }

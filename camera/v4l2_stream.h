@@ -56,6 +56,7 @@ class V4l2Stream {
   V4l2Stream& operator=(const V4l2Stream&) = delete;
 
   // Opens the node and reads its current format; nothing is changed yet.
+  // Unsupported when that format fails checkedFormat() (v4l2_checks.h).
   StreamError open(const std::string& devicePath);
   bool isOpen() const { return device_.isOpen(); }
   void close();
@@ -64,7 +65,9 @@ class V4l2Stream {
   // The pixel formats the node offers (VIDIOC_ENUM_FMT), in its order.
   std::vector<std::uint32_t> offeredFourccs();
   // Asks the driver for `wanted`; the driver may settle on something near
-  // it, which format() then reports. Only while not streaming.
+  // it, which format() then reports. Only while not streaming. Unsupported
+  // when the driver's answer fails checkedFormat(); format() is then empty
+  // and start() refuses until a later setFormat() succeeds.
   StreamError setFormat(const V4l2Format& wanted);
 
   StreamError start();

@@ -1,0 +1,144 @@
+#include "camera/jpeg_reader.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>  // jpeglib.h uses FILE without declaring it
+// clang-format off
+#include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
+
+// The library reports errors through a callback that must not return; it
+// jumps back to the setjmp() of the call in progress. The functions that set
+// one hold no object with a destructor, so the jump skips none.
+
+namespace {
+
+// The library's own memory besides the rows it writes into: a progressive
+// or multi-scan picture buffers all its coefficients, two bytes a sample. A
+// camera sends single-scan pictures that need a few rows of it; a damaged
+// header announcing a huge progressive picture is refused here instead of
+// allocated.
+constexpr long libraryMemoryBytes = 128L << 20;
+
+// Warnings after which the picture is not the camera's. The library carries
+// on regardless, with grey or repeated blocks, so such a frame is refused,
+// and decoding stops at once rather than finishing a picture nobody sees:
+// - JWRN_JPEG_EOF: the data ended before the picture or its end-of-image
+//   marker: a frame cut short, as uvcvideo delivers them at high resolution
+//   on a busy bus without the error flag.
+// - JWRN_HIT_MARKER: a scan or restart interval ended before its blocks did:
+//   bytes missing inside the frame.
+// - JWRN_HUFF_BAD_CODE, JWRN_ARITH_BAD_CODE: data that is no code: corrupted
+//   bytes, after which every block of the interval is garbage.
+// - JWRN_MUST_RESYNC: a restart marker out of order: an interval lost.
+// The other warnings leave every block decoded from its own data and are
+// kept: bytes between a scan and the next marker (some cameras pad there),
+// unknown JFIF or Adobe values, a bad ICC profile, progression oddities.
+bool meansDamagedPicture(int messageCode) {
+  switch (messageCode) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC: return true;
+    default: return false;
+  }
+}
+
+struct ErrorExit {
+  jpeg_error_mgr library;  // first: the library hands its address back
+  std::jmp_buf jump;
+};
+
+[[noreturn]] void leave(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<ErrorExit*>(info->err)->jump, 1);
+}
+
+void onMessage(j_common_ptr info, int level) {
+  if (level < 0 && meansDamagedPicture(info->err->msg_code)) leave(info);
+}
+
+void printNothing(j_common_ptr /*info*/) {}
+
+}  // namespace
+
+struct JpegReader::Library {
+  jpeg_decompress_struct decompress{};
+  ErrorExit errors{};
+  bool created = false;
+};
+
+namespace {
+
+bool createDecompressor(jpeg_decompress_struct& decompress, ErrorExit& errors) {
+  decompress.err = jpeg_std_error(&errors.library);
+  errors.library.error_exit = leave;
+  errors.library.emit_message = onMessage;
+  errors.library.output_message = printNothing;
+  if (setjmp(errors.jump) != 0) return false;  // out of memory
+  jpeg_create_decompress(&decompress);
+  decompress.mem->max_memory_to_use = libraryMemoryBytes;
+  return true;
+}
+
+}  // namespace
+
+JpegReader::JpegReader() : library_(std::make_unique<Library>()) {
+  library_->created = createDecompressor(library_->decompress, library_->errors);
+}
+
+JpegReader::~JpegReader() {
+  if (library_->created) jpeg_destroy_decompress(&library_->decompress);
+}
+
+bool JpegReader::readHeader(const std::uint8_t* bytes, std::size_t size) {
+  width_ = 0;
+  height_ = 0;
+  if (!library_->created || size == 0) return false;
+  jpeg_decompress_struct& decompress = library_->decompress;
+  if (setjmp(library_->errors.jump) != 0) {
+    jpeg_abort_decompress(&decompress);
+    return false;
+  }
+  jpeg_abort_decompress(&decompress);  // whatever the picture before left behind
+  jpeg_mem_src(&decompress, bytes, static_cast<unsigned long>(size));
+  if (jpeg_read_header(&decompress, TRUE) != JPEG_HEADER_OK) {
+    jpeg_abort_decompress(&decompress);
+    return false;
+  }
+  decompress.out_color_space = JCS_EXT_BGR;
+  // The library has checked both against its own limit of 65500.
+  width_ = static_cast<int>(decompress.image_width);
+  height_ = static_cast<int>(decompress.image_height);
+  return true;
+}
+
+bool JpegReader::readPixels(std::uint8_t* bgr, std::size_t rowStep) {
+  if (width_ == 0) return false;
+  jpeg_decompress_struct& decompress = library_->decompress;
+  if (setjmp(library_->errors.jump) != 0) {
+    jpeg_abort_decompress(&decompress);
+    return false;
+  }
+  (void)jpeg_start_decompress(&decompress);
+  if (static_cast<int>(decompress.output_width) != width_ ||
+      static_cast<int>(decompress.output_height) != height_ || decompress.output_components != 3) {
+    jpeg_abort_decompress(&decompress);
+    return false;
+  }
+  constexpr JDIMENSION rowsPerCall = 16;
+  JSAMPROW rows[rowsPerCall];
+  while (decompress.output_scanline < decompress.output_height) {
+    const JDIMENSION first = decompress.output_scanline;
+    const JDIMENSION count = std::min(rowsPerCall, decompress.output_height - first);
+    for (JDIMENSION i = 0; i < count; ++i) rows[i] = bgr + static_cast<std::size_t>(first + i) * rowStep;
+    if (jpeg_read_scanlines(&decompress, rows, count) == 0) {
+      jpeg_abort_decompress(&decompress);
+      return false;
+    }
+  }
+  // Reads on to the end-of-image marker: a frame cut right before it warns here.
+  (void)jpeg_finish_decompress(&decompress);
+  return true;
+}

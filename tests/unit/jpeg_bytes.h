@@ -1,0 +1,67 @@
+#pragma once
+
+// JPEG frames for the decoder's tests, made with libjpeg-turbo and then cut,
+// padded or patched the ways damaged camera frames are.
+
+#include <turbojpeg.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <opencv2/core/mat.hpp>
+#include <vector>
+
+using Bytes = std::vector<std::uint8_t>;
+
+// `flags` as tjCompress2 takes them (TJFLAG_PROGRESSIVE); standard Huffman
+// tables, as cameras use.
+inline Bytes encodeJpeg(const cv::Mat& bgr, int subsampling, int flags = 0) {
+  tjhandle encoder = tjInitCompress();
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  Bytes bytes;
+  if (encoder != nullptr && tjCompress2(encoder, bgr.data, bgr.cols, static_cast<int>(bgr.step[0]), bgr.rows,
+                                        TJPF_BGR, &jpeg, &size, subsampling, 90, flags) == 0)
+    bytes.assign(jpeg, jpeg + size);
+  tjFree(jpeg);
+  if (encoder != nullptr) tjDestroy(encoder);
+  return bytes;
+}
+
+// Offset of the first segment with `marker` (0xC0 for SOF0, 0xC4 for DHT,
+// 0xDA for SOS) before the scan; bytes.size() when there is none.
+inline std::size_t segmentOffset(const Bytes& bytes, std::uint8_t marker) {
+  std::size_t at = 2;  // after SOI
+  while (at + 4 <= bytes.size() && bytes[at] == 0xff) {
+    if (bytes[at + 1] == marker) return at;
+    if (bytes[at + 1] == 0xda) break;
+    at += 2 + (std::size_t{bytes[at + 2]} << 8 | bytes[at + 3]);
+  }
+  return bytes.size();
+}
+
+// Offset of the first byte of entropy-coded data.
+inline std::size_t scanDataOffset(const Bytes& bytes) {
+  const std::size_t sos = segmentOffset(bytes, 0xda);
+  return sos + 2 + (std::size_t{bytes[sos + 2]} << 8 | bytes[sos + 3]);
+}
+
+// The frame without its Huffman tables, as most UVC cameras send it.
+inline Bytes withoutHuffmanTables(Bytes bytes) {
+  for (std::size_t at = segmentOffset(bytes, 0xc4); at < bytes.size(); at = segmentOffset(bytes, 0xc4)) {
+    const std::size_t length = 2 + (std::size_t{bytes[at + 2]} << 8 | bytes[at + 3]);
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
+  }
+  return bytes;
+}
+
+// The frame header (SOF0 or SOF2) announcing another size.
+inline Bytes withAnnouncedSize(Bytes bytes, int width, int height) {
+  std::size_t sof = segmentOffset(bytes, 0xc0);
+  if (sof == bytes.size()) sof = segmentOffset(bytes, 0xc2);
+  bytes[sof + 5] = static_cast<std::uint8_t>(height >> 8);
+  bytes[sof + 6] = static_cast<std::uint8_t>(height);
+  bytes[sof + 7] = static_cast<std::uint8_t>(width >> 8);
+  bytes[sof + 8] = static_cast<std::uint8_t>(width);
+  return bytes;
+}
