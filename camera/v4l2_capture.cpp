@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "camera/frame_decoder.h"
+#include "camera/pixel_formats.h"
 
 namespace {
 
@@ -34,17 +35,6 @@ OpenFailure openFailureOf(StreamError error) {
 std::optional<std::uint32_t> propertyValue(double value) {
   if (!std::isfinite(value) || value < 1.0 || value > 4294967295.0) return std::nullopt;
   return static_cast<std::uint32_t>(value);
-}
-
-// "Y10 " -> "Y10": the code as a user reads it, unprintable bytes as '?'.
-std::string fourccText(std::uint32_t fourcc) {
-  std::string text;
-  for (int shift = 0; shift < 32; shift += 8) {
-    const auto c = static_cast<char>((fourcc >> shift) & 0xffu);
-    text += (c > ' ' && c < 0x7f) ? c : (c == ' ' ? ' ' : '?');
-  }
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
 }
 
 }  // namespace
@@ -108,7 +98,7 @@ StreamError V4l2Capture::settleOnShowableFormat() {
   }
   // Named for the user: what the camera offers, or at least what it is in.
   for (const std::uint32_t fourcc : offered.empty() ? std::vector<std::uint32_t>{current.fourcc} : offered)
-    offeredFormats_ += (offeredFormats_.empty() ? "" : ", ") + fourccText(fourcc);
+    offeredFormats_ += (offeredFormats_.empty() ? "" : ", ") + fourccName(fourcc);
   return StreamError::Unsupported;
 }
 
