@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <utility>
 
 #include "fault_setting.h"
@@ -103,16 +102,11 @@ TEST(FaultFrames, EachFrameHasTheFaultsItsSequenceCalls) {
   const auto dequeued = log.lines("dqbuf");
   ASSERT_EQ(dequeued.size(), sequences.size());
   for (std::size_t i = 0; i < dequeued.size(); ++i) {
-    std::istringstream fields(dequeued[i]);
-    std::string word;
-    std::uint32_t sequence = 0;
-    std::int64_t age = 0;
-    fields >> word >> sequence >> age;
-    std::string suffix;
-    std::getline(fields, suffix);
-    EXPECT_EQ(sequence, sequences[i]);
-    EXPECT_EQ(suffix, std::string(truncatedAt(sequence) ? " truncated" : "") +
-                          (hugeHeaderAt(sequence) ? " hugeheader" : ""))
+    const auto line = parseDequeueLine(dequeued[i]);
+    ASSERT_TRUE(line) << dequeued[i];
+    EXPECT_EQ(line->sequence, sequences[i]);
+    EXPECT_EQ(line->faults, std::string(truncatedAt(line->sequence) ? " truncated" : "") +
+                                (hugeHeaderAt(line->sequence) ? " hugeheader" : ""))
         << dequeued[i];
   }
 }
