@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "settings.h"
 
@@ -29,8 +30,8 @@ std::size_t writeHeader(const std::vector<std::uint8_t>& jpeg, std::uint32_t seq
                                  0xfe,
                                  static_cast<std::uint8_t>(length >> 8),
                                  static_cast<std::uint8_t>(length & 0xff)};
-  std::memcpy(out, header, sizeof header);
-  std::memcpy(out + sizeof header, text.data(), text.size());
+  std::copy(std::begin(header), std::end(header), out);
+  std::copy(text.begin(), text.end(), out + sizeof header);
   return sizeof header + text.size();
 }
 

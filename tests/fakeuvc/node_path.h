@@ -32,8 +32,8 @@ std::string path();
 unsigned number();
 // The number FAKEUVC_NODE names, where a camera plugged in afresh starts.
 unsigned configuredNumber();
-// Whether something else already has the name of node `number`.
-bool takenByAnotherFile(unsigned number);
+// Whether something else already has the name of node `candidate`.
+bool takenByAnotherFile(unsigned candidate);
 
 // True when `status` is that of the directory that holds the node.
 bool isNodeDirectory(const struct stat& status);

@@ -99,14 +99,13 @@ TEST(FaultFrames, EachFrameHasTheFaultsItsSequenceCalls) {
   }
 
   // The log names each frame's faults.
-  const auto dequeued = log.lines("dqbuf");
+  const auto dequeued = log.dequeues();
   ASSERT_EQ(dequeued.size(), sequences.size());
   for (std::size_t i = 0; i < dequeued.size(); ++i) {
-    const auto line = parseDequeueLine(dequeued[i]);
-    ASSERT_TRUE(line) << dequeued[i];
-    EXPECT_EQ(line->sequence, sequences[i]);
-    EXPECT_EQ(line->faults, std::string(truncatedAt(line->sequence) ? " truncated" : "") +
-                                (hugeHeaderAt(line->sequence) ? " hugeheader" : ""))
-        << dequeued[i];
+    const std::uint32_t sequence = dequeued[i].sequence;
+    EXPECT_EQ(sequence, sequences[i]);
+    EXPECT_EQ(dequeued[i].faults, std::string(truncatedAt(sequence) ? " truncated" : "") +
+                                      (hugeHeaderAt(sequence) ? " hugeheader" : ""))
+        << "sequence " << sequence;
   }
 }

@@ -45,6 +45,14 @@ class LogTail {
     return result;
   }
 
+  // The dqbuf lines that parse; a malformed one is left out.
+  std::vector<DequeueLine> dequeues() const {
+    std::vector<DequeueLine> result;
+    for (const std::string& line : lines("dqbuf"))
+      if (const auto parsed = parseDequeueLine(line)) result.push_back(*parsed);
+    return result;
+  }
+
   // The lines that start with `prefix`.
   std::vector<std::string> lines(const std::string& prefix) const {
     std::vector<std::string> result;

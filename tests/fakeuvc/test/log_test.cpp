@@ -47,15 +47,13 @@ TEST(Log, RecordsSettledFormatsAndDequeuedFramesWithTheirAge) {
   }
   const std::int64_t streamed = monotonicMicroseconds() - started;
 
-  const auto dequeued = log.lines("dqbuf");
+  const auto dequeued = log.dequeues();
   ASSERT_EQ(dequeued.size(), sequences.size());
   for (std::size_t i = 0; i < dequeued.size(); ++i) {
-    const auto line = parseDequeueLine(dequeued[i]);
-    ASSERT_TRUE(line) << dequeued[i];
-    EXPECT_EQ(line->sequence, sequences[i]);
+    EXPECT_EQ(dequeued[i].sequence, sequences[i]);
     // A frame is never older than the stream it came from.
-    EXPECT_GE(line->ageUs, 0);
-    EXPECT_LE(line->ageUs, streamed);
-    EXPECT_EQ(line->faults, "");
+    EXPECT_GE(dequeued[i].ageUs, 0);
+    EXPECT_LE(dequeued[i].ageUs, streamed);
+    EXPECT_EQ(dequeued[i].faults, "");
   }
 }
