@@ -5,7 +5,11 @@
 // frames reach the screen and how old they are when they do.
 //
 //   camera_path [seconds] [WIDTHxHEIGHT]   (default 10 s, 3264x2448)
+//
+// FAKEUVC_FAULT from the environment reaches the camera, so
+// `FAKEUVC_FAULT=truncate:10 camera_path` runs with every tenth frame cut.
 
+#include <turbojpeg.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -16,9 +20,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <opencv2/core.hpp>
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
 #include <thread>
@@ -42,28 +46,80 @@ std::int64_t monotonicUs() {
   return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
 }
 
-// What a camera sensor sends: a dim, uneven field with sensor noise and a few
-// bright spots. Noise is what makes motion JPEG large and slow to decode; a
-// clean synthetic picture decodes several times faster than a camera's.
-std::string writeCameraLikePicture(int width, int height) {
-  cv::Mat picture(height, width, CV_8UC3);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      picture.at<cv::Vec3b>(y, x) = cv::Vec3b::all(static_cast<uchar>(30 + 40 * x / width + 20 * y / height));
-  cv::Mat noise(height, width, CV_8UC3);
-  cv::randn(noise, cv::Scalar::all(0), cv::Scalar::all(8));
-  cv::add(picture, noise, picture, cv::noArray(), CV_8UC3);
+// What a camera sensor sends: a dim, uneven field full of fine structure
+// (small patches of line gratings at a few pixels' pitch, in all directions),
+// a few bright spots and sensor noise. Noise and detail are what make motion
+// JPEG large and slow to decode; a clean synthetic picture decodes several
+// times faster than a camera's.
+cv::Mat cameraLikePicture(int width, int height) {
+  constexpr int patch = 24;
+  constexpr double gratingAmplitude = 40.0;
+  constexpr double noiseSigma = 9.0;
+  const double pitches[] = {2.5, 3, 4, 5, 7, 10};
+  cv::RNG random(20240601);
+  const int columns = (width + patch - 1) / patch;
+  const int rows = (height + patch - 1) / patch;
+  std::vector<double> pitch(static_cast<std::size_t>(columns) * rows);
+  std::vector<cv::Vec2d> direction(pitch.size());
+  for (std::size_t i = 0; i < pitch.size(); ++i) {
+    pitch[i] = pitches[random.uniform(0, 6)];
+    const double angle = random.uniform(0, 8) * CV_PI / 8;
+    direction[i] = {std::cos(angle), std::sin(angle)};
+  }
+  cv::Mat picture(height, width, CV_16SC3);
+  for (int y = 0; y < height; ++y) {
+    auto* row = picture.ptr<cv::Vec3s>(y);
+    for (int x = 0; x < width; ++x) {
+      const std::size_t cell = static_cast<std::size_t>(y / patch) * columns + x / patch;
+      const double along = x * direction[cell][0] + y * direction[cell][1];
+      const double level = 30.0 + 40.0 * x / width + 20.0 * y / height +
+                           gratingAmplitude * std::sin(2 * CV_PI * along / pitch[cell]);
+      row[x] = cv::Vec3s(static_cast<short>(level * 0.95), static_cast<short>(level * 1.05),
+                         static_cast<short>(level));
+    }
+  }
+  cv::Mat noise(height, width, CV_16SC3);
+  random.fill(noise, cv::RNG::NORMAL, 0, noiseSigma);
+  picture += noise;
+  picture.convertTo(picture, CV_8UC3);
   for (int i = 1; i <= 5; ++i)
     cv::circle(picture, {width * i / 6, height * (i % 3 + 1) / 4}, height / 40, cv::Scalar::all(230),
                cv::FILLED, cv::LINE_AA);
-  const std::string path = "/tmp/varnix-camera-path-" + std::to_string(::getpid()) + ".ppm";
-  return cv::imwrite(path, picture) ? path : std::string();
+  return picture;
+}
+
+// The picture as the camera's own JPEG (libjpeg-turbo, quality 90, 4:2:0)
+// at the frame size, so the camera sends it as it is; the file's path, empty
+// when it could not be made or would not fit the camera's buffer.
+std::string writeCameraLikePicture(int width, int height) {
+  const cv::Mat picture = cameraLikePicture(width, height);
+  tjhandle encoder = tjInitCompress();
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  const bool encoded =
+      encoder != nullptr && tjCompress2(encoder, picture.data, width, static_cast<int>(picture.step[0]),
+                                        height, TJPF_BGR, &jpeg, &size, TJSAMP_420, 90, 0) == 0;
+  const std::string path = "/tmp/varnix-camera-path-" + std::to_string(::getpid()) + ".jpg";
+  // The buffer holds two bytes a pixel, less the room for the frame's comment.
+  const auto room = static_cast<unsigned long>(width) * static_cast<unsigned long>(height) * 2 - 64;
+  bool written = false;
+  if (encoded && size <= room) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(jpeg), static_cast<std::streamsize>(size));
+    written = file.good();
+  } else if (encoded) {
+    std::fprintf(stderr, "camera_path: the %lu-byte picture does not fit the camera's buffer\n", size);
+  }
+  tjFree(jpeg);
+  if (encoder != nullptr) tjDestroy(encoder);
+  return written ? path : std::string();
 }
 
 // Runs this program again with the user-space camera under it.
 [[noreturn]] void runOnTheUserSpaceCamera(char** argv, int width, int height) {
   const std::string picture = writeCameraLikePicture(width, height);
-  if (!picture.empty()) setenv("FAKEUVC_PICTURE", picture.c_str(), 1);
+  if (picture.empty()) std::exit(1);
+  setenv("FAKEUVC_PICTURE", picture.c_str(), 1);
   const std::string format = "MJPG " + std::to_string(width) + "x" + std::to_string(height);
   // The model whose profile asks for this very format (or sends nothing).
   const char* card = width == 4000 ? "vexa4.0" : width == 3840 ? "vexa3.5" : "vexa2";
@@ -77,13 +133,21 @@ std::string writeCameraLikePicture(int width, int height) {
   std::exit(1);
 }
 
-// One raw frame straight from the camera, for timing a decode.
+// Whether a JPEG ends with its end-of-image marker, padding aside: a frame
+// the camera cut short does not.
+bool wholeJpeg(const std::vector<std::uint8_t>& bytes) {
+  std::size_t end = bytes.size();
+  while (end > 0 && bytes[end - 1] == 0) --end;
+  return end >= 2 && bytes[end - 2] == 0xff && bytes[end - 1] == 0xd9;
+}
+
+// One whole raw frame straight from the camera, for timing a decode.
 RawFrame oneRawFrame(const std::string& devicePath) {
   V4l2Stream stream;
   RawFrame raw;
   if (stream.open(devicePath) != StreamError::None || stream.start() != StreamError::None) return raw;
-  for (int tries = 0; tries < 20 && stream.waitNewest(raw, 1000) != V4l2Stream::Wait::Frame; ++tries) {
-  }
+  for (int tries = 0; tries < 20; ++tries)
+    if (stream.waitNewest(raw, 1000) == V4l2Stream::Wait::Frame && wholeJpeg(raw.bytes)) break;
   return raw;
 }
 
@@ -159,7 +223,12 @@ int main(int argc, char** argv) {
   const double elapsedSeconds = runMeasuredStretch(
       dialog, warmUpMs, seconds,
       {.afterTicking = nullptr, .atStart = [&] { measuring = true; }, .atEnd = [&] { measuring = false; }});
-  if (const char* picture = std::getenv("FAKEUVC_PICTURE")) std::remove(picture);
+  std::uintmax_t frameBytes = 0;
+  if (const char* picture = std::getenv("FAKEUVC_PICTURE")) {
+    std::error_code error;
+    frameBytes = std::filesystem::file_size(picture, error);
+    std::remove(picture);
+  }
 
   const double cameraSpanSeconds = static_cast<double>(last.timestampUs - first.timestampUs) / 1e6;
   const double cameraFps =
@@ -171,6 +240,8 @@ int main(int argc, char** argv) {
 
   std::printf("camera set to MJPG %dx%d, frames drawn on %dx%d, %.1f s measured, %u cores\n", width, height,
               delivered.width, delivered.height, elapsedSeconds, cores);
+  std::printf("camera frame bytes: %ju (quality 90, 4:2:0)\n", frameBytes);
+  if (const char* fault = std::getenv("FAKEUVC_FAULT")) std::printf("camera fault: %s\n", fault);
   std::printf("camera frames per second: %.2f\n", cameraFps);
   std::printf("presented frames per second: %.2f\n", presentedFps);
   std::printf("single-thread decode ms: %.1f\n", decodeMs);

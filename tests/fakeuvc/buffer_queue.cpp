@@ -64,14 +64,16 @@ int BufferQueue::queue(std::uint32_t index) {
   return 0;
 }
 
-bool BufferQueue::fill(const FrameImage& frame, std::uint32_t sequence, const timespec& timestamp) {
+bool BufferQueue::fill(const FrameImage& frame, std::uint32_t sequence, const FrameFaults& faults,
+                       const timespec& timestamp) {
   if (queued_.empty()) return false;
   const std::uint32_t index = queued_.front();
   queued_.pop_front();
   Buffer& buffer = buffers_[index];
   buffer.bytesUsed =
-      static_cast<std::uint32_t>(writeFrame(frame, sequence, memory_ + stride() * index, length_));
+      static_cast<std::uint32_t>(writeFrame(frame, sequence, faults, memory_ + stride() * index, length_));
   buffer.sequence = sequence;
+  buffer.faults = faults;
   buffer.timestamp = timestamp;
   buffer.state = State::Done;
   done_.push_back(index);

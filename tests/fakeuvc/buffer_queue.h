@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "frame_writer.h"
 #include "frames.h"
 
 namespace fakeuvc {
@@ -39,8 +40,10 @@ class BufferQueue {
   int queue(std::uint32_t index);
   bool hasQueued() const { return !queued_.empty(); }
   bool hasDone() const { return !done_.empty(); }
-  // Fills the oldest queued buffer with `frame`; false when none is queued.
-  bool fill(const FrameImage& frame, std::uint32_t sequence, const timespec& timestamp);
+  // Fills the oldest queued buffer with `frame` as frame `sequence` with
+  // `faults`; false when none is queued.
+  bool fill(const FrameImage& frame, std::uint32_t sequence, const FrameFaults& faults,
+            const timespec& timestamp);
   // The oldest filled buffer, now back with the client.
   std::optional<std::uint32_t> takeDone();
   // Every buffer back with the client, filled or not (STREAMOFF).
@@ -48,6 +51,8 @@ class BufferQueue {
 
   // QUERYBUF, QBUF and DQBUF answers.
   void describe(std::uint32_t index, v4l2_buffer& out) const;
+  // What is wrong with the frame buffer `index` holds.
+  FrameFaults faults(std::uint32_t index) const { return buffers_[index].faults; }
   // The buffer that `offset` and `length` of an mmap call name, if any.
   std::optional<std::uint32_t> bufferAt(off_t offset, std::size_t length) const;
   int memoryFd() const { return memfd_; }
@@ -58,6 +63,7 @@ class BufferQueue {
     State state = State::Dequeued;
     std::uint32_t bytesUsed = 0;
     std::uint32_t sequence = 0;
+    FrameFaults faults;
     timespec timestamp{};
   };
 

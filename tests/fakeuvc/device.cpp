@@ -12,7 +12,9 @@
 #include <string>
 
 #include "event_log.h"
+#include "frame_writer.h"
 #include "libc_next.h"
+#include "mapping_table.h"
 #include "node_path.h"
 #include "settings.h"
 
@@ -21,6 +23,8 @@ namespace fakeuvc {
 namespace {
 
 constexpr std::uint32_t captureType = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+// The kernel's count of video nodes.
+constexpr unsigned nodeNumbers = 256;
 
 template <std::size_t N>
 void copyText(std::uint8_t (&field)[N], const std::string& text) {
@@ -79,15 +83,15 @@ void Device::startOverInChild() {
     current_.store(new Device(), std::memory_order_release);
 }
 
-Device::Device() : unplugged_(!node::present()) {
-  const Settings& config = settings();
-  mode_ = settle(config.startFourcc, config.startWidth, config.startHeight);
-  intervals_ = frameIntervals(config.framesPerSecond);
+Device::Device() : plugged_(node::present()) {
+  mode_ = startMode();
+  intervals_ = frameIntervals(settings().framesPerSecond);
   interval_ = intervals_.front();
 }
 
 std::shared_ptr<OpenFile> Device::open(int flags, int& error) {
-  if (!node::present()) {
+  const std::lock_guard lock(mutex_);
+  if (!plugged_) {
     error = ENOENT;
     return nullptr;
   }
@@ -113,8 +117,10 @@ std::shared_ptr<OpenFile> Device::open(int flags, int& error) {
   }
   auto file = std::make_shared<OpenFile>();
   file->fd = fd;
-  const std::lock_guard lock(mutex_);
+  file->incarnation = incarnation_;
+  file->nodeNumber = node::number();
   files_.push_back(file);
+  hold(file->nodeNumber);
   updateReadiness();
   return file;
 }
@@ -123,6 +129,7 @@ void Device::release(const std::shared_ptr<OpenFile>& file) {
   std::unique_lock lock(mutex_);
   file->closed = true;
   files_.erase(std::remove(files_.begin(), files_.end(), file), files_.end());
+  letGo(file->nodeNumber);
   if (owner_ == file.get()) {
     // Closing the owner stops the stream and frees its buffers.
     stopStream();
@@ -140,7 +147,7 @@ void Device::release(const std::shared_ptr<OpenFile>& file) {
 int Device::ioctl(const std::shared_ptr<OpenFile>& file, unsigned long request, void* argument) {
   std::unique_lock lock(mutex_);
   int result = 0;
-  if (unplugged_)
+  if (!alive(*file))
     result = ENODEV;
   else if (file->closed)
     result = EBADF;
@@ -158,8 +165,9 @@ int Device::ioctl(const std::shared_ptr<OpenFile>& file, unsigned long request, 
 int Device::dispatch(OpenFile& file, unsigned long request, void* argument,
                      std::unique_lock<std::mutex>& lock) {
   if (checksPriority(request)) {
+    // Opens of a camera that is gone have no say over this one.
     for (const auto& other : files_)
-      if (other.get() != &file && other->priority > file.priority) return EBUSY;
+      if (other.get() != &file && alive(*other) && other->priority > file.priority) return EBUSY;
   }
 
   switch (request) {
@@ -342,7 +350,8 @@ int Device::setParameters(OpenFile& file, v4l2_streamparm& parameters) {
 int Device::priority(OpenFile& file, unsigned long request, std::uint32_t* value) {
   if (request == VIDIOC_G_PRIORITY) {
     std::uint32_t highest = V4L2_PRIORITY_UNSET;
-    for (const auto& other : files_) highest = std::max(highest, other->priority);
+    for (const auto& other : files_)
+      if (alive(*other)) highest = std::max(highest, other->priority);
     *value = highest;
     return 0;
   }
@@ -397,7 +406,7 @@ int Device::dequeueBuffer(OpenFile& file, v4l2_buffer& buffer, std::unique_lock<
     if ((::fcntl(file.fd, F_GETFL) & O_NONBLOCK) != 0) return EAGAIN;
     bufferDone_.wait(lock);
     if (file.closed) return EBADF;
-    if (unplugged_) return ENODEV;
+    if (!alive(file)) return ENODEV;
   }
   const std::uint32_t index = *buffers_.takeDone();
   buffers_.describe(index, buffer);
@@ -407,7 +416,7 @@ int Device::dequeueBuffer(OpenFile& file, v4l2_buffer& buffer, std::unique_lock<
   ::clock_gettime(CLOCK_MONOTONIC, &now);
   const timespec stamp{buffer.timestamp.tv_sec, buffer.timestamp.tv_usec * 1000};
   logEvent("dqbuf " + std::to_string(buffer.sequence) + " " +
-           std::to_string(microseconds(now) - microseconds(stamp)));
+           std::to_string(microseconds(now) - microseconds(stamp)) + faultSuffix(buffers_.faults(index)));
 
   if (unplugAfter && dequeued_ >= *unplugAfter) unplug();
   updateReadiness();
@@ -459,10 +468,58 @@ void Device::stopStream() {
 }
 
 void Device::unplug() {
-  unplugged_ = true;
+  plugged_ = false;
   node::unplug();
   stopStream();
+  // The buffers go with the camera; mappings of them keep their memory.
+  buffers_.release();
+  owner_ = nullptr;
+  logEvent("unplug");
+  if (const auto& after = settings().replugAfter) {
+    if (replugTimer_.joinable()) retired_.push_back(std::move(replugTimer_));
+    const auto due = std::chrono::steady_clock::now() + *after;
+    replugTimer_ = std::thread([this, due] {
+      std::this_thread::sleep_until(due);
+      const std::lock_guard lock(mutex_);
+      replug();
+    });
+  }
   updateReadiness();
+}
+
+void Device::replug() {
+  // A camera plugged in afresh: nothing of the one before carries over.
+  const unsigned number = freeNodeNumber();
+  ++incarnation_;
+  mode_ = startMode();
+  interval_ = intervals_.front();
+  controls_ = ControlSet();
+  dequeued_ = 0;
+  plugged_ = true;
+  node::plugIn(number);
+  logEvent("replug " + node::path());
+  updateReadiness();
+}
+
+unsigned Device::freeNodeNumber() const {
+  const unsigned first = node::configuredNumber();
+  for (unsigned number = first; number < first + nodeNumbers; ++number)
+    if (holds_.count(number) == 0 && !node::takenByAnotherFile(number)) return number;
+  return first;
+}
+
+void Device::hold(unsigned nodeNumber) {
+  ++holds_[nodeNumber];
+}
+
+void Device::letGo(unsigned nodeNumber) {
+  const auto it = holds_.find(nodeNumber);
+  if (it != holds_.end() && --it->second == 0) holds_.erase(it);
+}
+
+void Device::unmapped(const std::vector<unsigned>& nodeNumbers) {
+  const std::lock_guard lock(mutex_);
+  for (const unsigned number : nodeNumbers) letGo(number);
 }
 
 void Device::produce(std::shared_ptr<StreamSession> session) {
@@ -478,8 +535,14 @@ void Device::produce(std::shared_ptr<StreamSession> session) {
 
   using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC in libstdc++, like the buffer timestamps
   std::unique_lock lock(mutex_);
+  if (settings().silent) {
+    // Streaming, to all appearances, and never a frame.
+    clockWake_.wait(lock, [&session] { return session->stopped; });
+    return;
+  }
   std::uint32_t sequence = 0;
-  Clock::time_point due = Clock::now() + session->period;
+  // The first frame comes late while the exposure settles.
+  Clock::time_point due = Clock::now() + session->period + settings().startDelay;
   while (true) {
     if (clockWake_.wait_until(lock, due, [&session] { return session->stopped; })) return;
     // One reading of the clock serves both, so a frame's timestamp is never
@@ -495,7 +558,7 @@ void Device::produce(std::shared_ptr<StreamSession> session) {
       due += missed * session->period;
     }
     // With no buffer queued the frame is dropped, as on the camera.
-    if (buffers_.fill(*frame, sequence, stamp)) {
+    if (buffers_.fill(*frame, sequence, faultsOf(session->mode, sequence), stamp)) {
       bufferDone_.notify_all();
       updateReadiness();
     }
@@ -504,9 +567,9 @@ void Device::produce(std::shared_ptr<StreamSession> session) {
   }
 }
 
-short Device::pollEventsLocked(short requested) const {
+short Device::pollEventsLocked(const OpenFile& file, short requested) const {
   short events = 0;
-  if (unplugged_)
+  if (!alive(file))
     events = POLLERR | POLLHUP | POLLPRI;
   else if ((requested & (POLLIN | POLLRDNORM)) == 0)
     events = 0;
@@ -517,19 +580,20 @@ short Device::pollEventsLocked(short requested) const {
   return static_cast<short>(events & (requested | POLLERR | POLLHUP));
 }
 
-short Device::pollEvents(short requested) {
+short Device::pollEvents(const OpenFile& file, short requested) {
   const std::lock_guard lock(mutex_);
-  return pollEventsLocked(requested);
+  return pollEventsLocked(file, requested);
 }
 
-int Device::readWriteError() {
+int Device::readWriteError(const OpenFile& file) {
   const std::lock_guard lock(mutex_);
-  return unplugged_ ? ENODEV : EINVAL;
+  return alive(file) ? EINVAL : ENODEV;
 }
 
-void* Device::map(void* hint, std::size_t length, int protection, int flags, off_t offset, int& error) {
+void* Device::map(const OpenFile& file, void* hint, std::size_t length, int protection, int flags,
+                  off_t offset, int& error) {
   const std::lock_guard lock(mutex_);
-  if (unplugged_) {
+  if (!alive(file)) {
     error = ENODEV;
     return MAP_FAILED;
   }
@@ -540,13 +604,23 @@ void* Device::map(void* hint, std::size_t length, int protection, int flags, off
     return MAP_FAILED;
   }
   void* address = libc::mmap(hint, length, protection, flags, buffers_.memoryFd(), offset);
-  if (address == MAP_FAILED) error = errno;
+  if (address == MAP_FAILED) {
+    error = errno;
+    return address;
+  }
+  // A mapping holds its node like an open does.
+  if (!mapping_table::add(address, length, file.nodeNumber)) {
+    libc::munmap(address, length);
+    error = ENOMEM;
+    return MAP_FAILED;
+  }
+  hold(file.nodeNumber);
   return address;
 }
 
 void Device::updateReadiness() {
-  const bool ready = pollEventsLocked(POLLIN | POLLRDNORM) != 0;
   for (const auto& file : files_) {
+    const bool ready = pollEventsLocked(*file, POLLIN | POLLRDNORM) != 0;
     if (file->signalled == ready) continue;
     std::uint64_t counter = 1;
     const ssize_t done = ready ? libc::write(file->fd, &counter, sizeof counter)

@@ -7,8 +7,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -26,6 +28,8 @@ struct OpenFile {
   bool signalled = false;  // the eventfd counter is 1
   bool closed = false;
   std::uint32_t priority = V4L2_PRIORITY_DEFAULT;
+  std::uint64_t incarnation = 0;  // the plugging-in of the camera it opened
+  unsigned nodeNumber = 0;        // the node it opened, held until it closes
 };
 
 // The camera and its driver, shared by every open in the process (format,
@@ -46,11 +50,14 @@ class Device {
   // 0 or the errno the driver would return.
   int ioctl(const std::shared_ptr<OpenFile>& file, unsigned long request, void* argument);
   // mmap of a buffer: the address, or MAP_FAILED with `error` set.
-  void* map(void* hint, std::size_t length, int protection, int flags, off_t offset, int& error);
-  // What poll reports for `requested` events.
-  short pollEvents(short requested);
+  void* map(const OpenFile& file, void* hint, std::size_t length, int protection, int flags, off_t offset,
+            int& error);
+  // munmap took away the buffer mappings of these nodes.
+  void unmapped(const std::vector<unsigned>& nodeNumbers);
+  // What poll reports on `file` for `requested` events.
+  short pollEvents(const OpenFile& file, short requested);
   // read() and write(): the driver has neither.
-  int readWriteError();
+  int readWriteError(const OpenFile& file);
 
  private:
   struct StreamSession {
@@ -80,11 +87,22 @@ class Device {
 
   void startStream();
   void stopStream();
-  void unplug();
   void produce(std::shared_ptr<StreamSession> session);
   // Sets each open's eventfd to what poll would report now.
   void updateReadiness();
-  short pollEventsLocked(short requested) const;
+  short pollEventsLocked(const OpenFile& file, short requested) const;
+
+  // Unplugging ends the camera for every open and mapping it has; after
+  // FAKEUVC_FAULT=replug:MS it comes back as a new camera, as the first free
+  // node from FAKEUVC_NODE's number on: a node stays taken while an open or
+  // a mapping of an earlier camera on it is left, as the kernel keeps its
+  // number until the last one goes.
+  bool alive(const OpenFile& file) const { return plugged_ && file.incarnation == incarnation_; }
+  void unplug();
+  void replug();
+  unsigned freeNodeNumber() const;
+  void hold(unsigned nodeNumber);
+  void letGo(unsigned nodeNumber);
 
   static std::atomic<Device*> current_;
 
@@ -104,7 +122,10 @@ class Device {
   std::thread producer_;
   std::vector<std::thread> retired_;  // producers to join once the lock is released
   std::uint64_t dequeued_ = 0;
-  bool unplugged_;
+  bool plugged_;
+  std::uint64_t incarnation_ = 0;
+  std::map<unsigned, unsigned> holds_;  // node number: opens and mappings left on it
+  std::thread replugTimer_;
 };
 
 }  // namespace fakeuvc

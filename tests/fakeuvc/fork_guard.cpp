@@ -9,6 +9,7 @@
 #include "dir_listing.h"
 #include "fd_table.h"
 #include "frames.h"
+#include "mapping_table.h"
 
 namespace fakeuvc {
 
@@ -17,6 +18,7 @@ namespace {
 // No code of ours holds two of these at once, so the order is free.
 void prepare() {
   fd_table::lockForFork();
+  mapping_table::lockForFork();
   dir_listing::lockForFork();
   lockFramesForFork();
 }
@@ -24,12 +26,14 @@ void prepare() {
 void parent() {
   unlockFramesForFork();
   dir_listing::unlockForFork();
+  mapping_table::unlockForFork();
   fd_table::unlockForFork();
 }
 
 void child() {
   unlockFramesForFork();
   dir_listing::unlockForFork();
+  mapping_table::forgetInChild();
   fd_table::forgetInChild();
   Device::startOverInChild();
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "settings.h"
+
 namespace fakeuvc {
 
 namespace {
@@ -23,10 +25,31 @@ constexpr std::array<FrameSize, 2> yuyvSizes{{
     {320, 240},
 }};
 
-const std::array<FormatInfo, 2> formats{{
-    {V4L2_PIX_FMT_MJPEG, "Motion-JPEG", V4L2_FMT_FLAG_COMPRESSED, mjpegSizes},
-    {V4L2_PIX_FMT_YUYV, "YUYV 4:2:2", 0, yuyvSizes},
+// Monochrome sensors come in one size.
+constexpr std::array<FrameSize, 1> monochromeSizes{{
+    {1280, 1024},
 }};
+
+// Every format the camera can offer, described as the V4L2 core names them.
+const std::array<FormatInfo, 5> knownFormats{{
+    {V4L2_PIX_FMT_MJPEG, "Motion-JPEG", V4L2_FMT_FLAG_COMPRESSED, mjpegSizes, 0},
+    {V4L2_PIX_FMT_YUYV, "YUYV 4:2:2", 0, yuyvSizes, 2},
+    {V4L2_PIX_FMT_GREY, "8-bit Greyscale", 0, monochromeSizes, 1},
+    {V4L2_PIX_FMT_Y16, "16-bit Greyscale", 0, monochromeSizes, 2},
+    {V4L2_PIX_FMT_Y10, "10-bit Greyscale", 0, monochromeSizes, 2},
+}};
+
+// The offered ones, in FAKEUVC_FORMATS order; never destroyed, like every
+// lasting value of the library.
+const std::vector<FormatInfo>& offeredFormats() {
+  static const std::vector<FormatInfo>& offered = *new std::vector<FormatInfo>([] {
+    std::vector<FormatInfo> list;
+    for (const std::uint32_t fourcc : settings().offeredFourccs)
+      if (const FormatInfo* format = findKnownFormat(fourcc)) list.push_back(*format);
+    return list;
+  }());
+  return offered;
+}
 
 constexpr std::array<unsigned, 6> usualRates{30, 25, 20, 15, 10, 5};
 
@@ -40,18 +63,24 @@ std::uint64_t sizeDistance(const FrameSize& size, std::uint32_t width, std::uint
 }  // namespace
 
 std::span<const FormatInfo> supportedFormats() {
-  return formats;
+  return offeredFormats();
 }
 
 const FormatInfo* findFormat(std::uint32_t fourcc) {
-  for (const FormatInfo& format : formats)
+  for (const FormatInfo& format : offeredFormats())
+    if (format.fourcc == fourcc) return &format;
+  return nullptr;
+}
+
+const FormatInfo* findKnownFormat(std::uint32_t fourcc) {
+  for (const FormatInfo& format : knownFormats)
     if (format.fourcc == fourcc) return &format;
   return nullptr;
 }
 
 Mode settle(std::uint32_t fourcc, std::uint32_t width, std::uint32_t height) {
   const FormatInfo* format = findFormat(fourcc);
-  if (format == nullptr) format = &formats.front();
+  if (format == nullptr) format = &offeredFormats().front();
   const FrameSize* best = &format->sizes.front();
   std::uint64_t bestDistance = std::numeric_limits<std::uint64_t>::max();
   for (const FrameSize& size : format->sizes) {
@@ -64,10 +93,18 @@ Mode settle(std::uint32_t fourcc, std::uint32_t width, std::uint32_t height) {
   return {format->fourcc, best->width, best->height};
 }
 
+Mode startMode() {
+  const Settings& config = settings();
+  return settle(config.startFourcc, config.startWidth, config.startHeight);
+}
+
 std::uint32_t frameBufferSize(const Mode& mode) {
-  // YUYV is exactly two bytes a pixel. For Motion-JPEG the camera announces
-  // a worst case, commonly the same two bytes a pixel.
-  return mode.width * mode.height * 2;
+  // Uncompressed frames are exactly their pixels. For Motion-JPEG the camera
+  // announces a worst case, commonly two bytes a pixel.
+  const FormatInfo* format = findKnownFormat(mode.fourcc);
+  const std::uint32_t bytesPerPixel =
+      format != nullptr && format->bytesPerPixel != 0 ? format->bytesPerPixel : 2;
+  return mode.width * mode.height * bytesPerPixel;
 }
 
 void describe(const Mode& mode, v4l2_pix_format& pix) {
@@ -76,7 +113,8 @@ void describe(const Mode& mode, v4l2_pix_format& pix) {
   pix.height = mode.height;
   pix.pixelformat = mode.fourcc;
   pix.field = V4L2_FIELD_NONE;
-  pix.bytesperline = mode.fourcc == V4L2_PIX_FMT_YUYV ? mode.width * 2 : 0;
+  const FormatInfo* format = findKnownFormat(mode.fourcc);
+  pix.bytesperline = format != nullptr ? mode.width * format->bytesPerPixel : 0;
   pix.sizeimage = frameBufferSize(mode);
   pix.colorspace = V4L2_COLORSPACE_SRGB;
   pix.priv = V4L2_PIX_FMT_PRIV_MAGIC;

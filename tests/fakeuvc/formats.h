@@ -19,6 +19,7 @@ struct FormatInfo {
   const char* description;
   std::uint32_t flags;  // V4L2_FMT_FLAG_*
   std::span<const FrameSize> sizes;
+  std::uint32_t bytesPerPixel;  // 0 for compressed formats
 };
 
 // A pixel format at one of its sizes: what the camera sends.
@@ -29,15 +30,22 @@ struct Mode {
   bool operator==(const Mode&) const = default;
 };
 
-// In the order the camera lists them; the first is its default.
+// The formats this camera offers (FAKEUVC_FORMATS), in the order it lists
+// them; the first is its default.
 std::span<const FormatInfo> supportedFormats();
+// An offered format; nullptr for any other.
 const FormatInfo* findFormat(std::uint32_t fourcc);
+// A format the camera can be told to offer, offered or not.
+const FormatInfo* findKnownFormat(std::uint32_t fourcc);
 
 // The supported mode the driver settles on for a request: the requested
 // format (the first one when it is not offered) at its size nearest to the
 // requested one, nearest meaning the smallest area covered by only one of
 // the two rectangles. Ties go to the size listed first.
 Mode settle(std::uint32_t fourcc, std::uint32_t width, std::uint32_t height);
+
+// The mode a freshly plugged camera starts in: FAKEUVC_FORMAT, settled.
+Mode startMode();
 
 // Bytes one buffer needs for a frame of `mode`.
 std::uint32_t frameBufferSize(const Mode& mode);

@@ -2,14 +2,13 @@
 
 #include <turbojpeg.h>
 
-#include <algorithm>
-#include <cstring>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <tuple>
 
+#include "frame_writer.h"
+#include "pixel_conversion.h"
 #include "settings.h"
 
 namespace fakeuvc {
@@ -21,9 +20,9 @@ std::mutex cacheMutex;
 // FAKEUVC_PICTURE, read once; nullopt when unset or unreadable. Like every
 // lasting value here it is never destroyed: interposed calls still come in
 // while the process runs its exit handlers.
-const std::optional<RgbImage>& sourcePicture() {
-  static const std::optional<RgbImage>& picture =
-      *new std::optional<RgbImage>([]() -> std::optional<RgbImage> {
+const std::optional<PictureFile>& sourcePicture() {
+  static const std::optional<PictureFile>& picture =
+      *new std::optional<PictureFile>([]() -> std::optional<PictureFile> {
         const std::string& path = settings().picturePath;
         if (path.empty()) return std::nullopt;
         std::string error;
@@ -36,11 +35,55 @@ const std::optional<RgbImage>& sourcePicture() {
 
 RgbImage pictureAt(std::uint32_t width, std::uint32_t height) {
   const auto& source = sourcePicture();
-  return source ? scaled(*source, width, height) : builtInPicture(width, height);
+  return source ? scaled(source->image, width, height) : builtInPicture(width, height);
 }
 
-std::uint8_t clampByte(int value) {
-  return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+// The picture file's own bytes, when it is a JPEG of exactly this size that
+// fits the buffer: the camera then sends what the test chose, quality and
+// subsampling included.
+std::optional<std::vector<std::uint8_t>> jpegAsItIs(const Mode& mode, std::size_t room) {
+  const auto& source = sourcePicture();
+  if (!source || source->jpeg.empty() || source->image.width != mode.width ||
+      source->image.height != mode.height)
+    return std::nullopt;
+  if (source->jpeg.size() > room) {
+    warn("FAKEUVC_PICTURE does not fit a " + std::to_string(room) + "-byte frame; encoding it anew");
+    return std::nullopt;
+  }
+  return source->jpeg;
+}
+
+// Whether every Huffman table of `jpeg` is the standard one, which is what a
+// decoder puts in place of missing tables. Our own encoder's tables are the
+// reference, as it never optimises them.
+bool hasStandardHuffmanTables(const std::vector<std::uint8_t>& jpeg) {
+  static const auto& standard = *new std::map<std::uint8_t, std::vector<std::uint8_t>>(
+      huffmanTables(encodeJpeg(builtInPicture(16, 16), std::size_t{1} << 20)));
+  for (const auto& [destination, table] : huffmanTables(jpeg)) {
+    const auto it = standard.find(destination);
+    if (it == standard.end() || it->second != table) return false;
+  }
+  return true;
+}
+
+std::vector<std::uint8_t> motionJpeg(const Mode& mode) {
+  const std::size_t room = frameBufferSize(mode) - frameMarkerRoom;
+  std::vector<std::uint8_t> jpeg;
+  if (auto file = jpegAsItIs(mode, room)) {
+    jpeg = std::move(*file);
+  } else {
+    jpeg = encodeJpeg(pictureAt(mode.width, mode.height), room);
+    if (jpeg.empty()) {
+      warn("the picture does not compress into a " + std::to_string(room) +
+           "-byte frame; showing the built-in one");
+      jpeg = encodeJpeg(builtInPicture(mode.width, mode.height), room);
+    }
+  }
+  if (!settings().withoutHuffmanTables) return jpeg;
+  if (hasStandardHuffmanTables(jpeg)) return withoutHuffmanTables(jpeg);
+  warn(
+      "FAKEUVC_PICTURE has Huffman tables of its own, which a decoder cannot guess; they stay in the frames");
+  return jpeg;
 }
 
 }  // namespace
@@ -52,6 +95,7 @@ std::vector<std::uint8_t> encodeJpeg(const RgbImage& picture, std::size_t maxByt
   for (const int quality : {85, 60, 35, 15}) {
     unsigned char* jpeg = nullptr;
     unsigned long size = 0;
+    // Without TJFLAG_OPTIMIZE the Huffman tables are the standard ones.
     const int failed = tjCompress2(encoder, picture.pixels.data(), static_cast<int>(picture.width), 0,
                                    static_cast<int>(picture.height), TJPF_RGB, &jpeg, &size, TJSAMP_422,
                                    quality, TJFLAG_FASTDCT);
@@ -61,26 +105,6 @@ std::vector<std::uint8_t> encodeJpeg(const RgbImage& picture, std::size_t maxByt
   }
   tjDestroy(encoder);
   return result;
-}
-
-std::vector<std::uint8_t> toYuyv(const RgbImage& picture) {
-  std::vector<std::uint8_t> out(std::size_t(picture.width) * picture.height * 2);
-  auto luma = [](const std::uint8_t* p) {
-    return clampByte(((66 * p[0] + 129 * p[1] + 25 * p[2] + 128) >> 8) + 16);
-  };
-  for (std::size_t pair = 0; pair < out.size() / 4; ++pair) {
-    const std::uint8_t* a = &picture.pixels[pair * 6];
-    const std::uint8_t* b = a + 3;
-    const int r = (a[0] + b[0]) / 2;
-    const int g = (a[1] + b[1]) / 2;
-    const int bl = (a[2] + b[2]) / 2;
-    std::uint8_t* target = &out[pair * 4];
-    target[0] = luma(a);
-    target[1] = clampByte(((-38 * r - 74 * g + 112 * bl + 128) >> 8) + 128);
-    target[2] = luma(b);
-    target[3] = clampByte(((112 * r - 94 * g - 18 * bl + 128) >> 8) + 128);
-  }
-  return out;
 }
 
 std::shared_ptr<const FrameImage> frameImage(const Mode& mode) {
@@ -95,15 +119,13 @@ std::shared_ptr<const FrameImage> frameImage(const Mode& mode) {
   auto frame = std::make_shared<FrameImage>();
   frame->mode = mode;
   if (mode.fourcc == V4L2_PIX_FMT_MJPEG) {
-    const std::size_t room = frameBufferSize(mode) - frameMarkerRoom;
-    frame->bytes = encodeJpeg(pictureAt(mode.width, mode.height), room);
-    if (frame->bytes.empty()) {
-      warn("the picture does not compress into a " + std::to_string(room) +
-           "-byte frame; showing the built-in one");
-      frame->bytes = encodeJpeg(builtInPicture(mode.width, mode.height), room);
-    }
-  } else {
+    frame->bytes = motionJpeg(mode);
+    frame->layout = jpegLayout(frame->bytes);
+    if (!frame->layout) warn("the frame's JPEG does not parse; it is sent without faults of its own");
+  } else if (mode.fourcc == V4L2_PIX_FMT_YUYV) {
     frame->bytes = toYuyv(pictureAt(mode.width, mode.height));
+  } else {
+    frame->bytes = toMonochrome(pictureAt(mode.width, mode.height), mode.fourcc);
   }
   cache->emplace(key, frame);
   return frame;
@@ -115,32 +137,6 @@ void lockFramesForFork() {
 
 void unlockFramesForFork() {
   cacheMutex.unlock();
-}
-
-std::size_t writeFrame(const FrameImage& frame, std::uint32_t sequence, std::uint8_t* target,
-                       std::size_t room) {
-  const std::vector<std::uint8_t>& bytes = frame.bytes;
-  const bool jpeg = frame.mode.fourcc == V4L2_PIX_FMT_MJPEG && bytes.size() >= 2;
-  if (!jpeg) {
-    const std::size_t size = std::min(bytes.size(), room);
-    std::memcpy(target, bytes.data(), size);
-    return size;
-  }
-  const std::string text = "fakeuvc frame " + std::to_string(sequence);
-  const std::size_t segment = 2 + 2 + text.size();  // marker, length, text
-  if (bytes.size() + segment > room) return 0;
-  std::uint8_t* out = target;
-  *out++ = bytes[0];  // start of image
-  *out++ = bytes[1];
-  *out++ = 0xff;  // comment
-  *out++ = 0xfe;
-  const std::size_t length = 2 + text.size();
-  *out++ = static_cast<std::uint8_t>(length >> 8);
-  *out++ = static_cast<std::uint8_t>(length & 0xff);
-  out = std::copy(text.begin(), text.end(), out);
-  std::memcpy(out, bytes.data() + 2, bytes.size() - 2);
-  out += bytes.size() - 2;
-  return static_cast<std::size_t>(out - target);
 }
 
 }  // namespace fakeuvc

@@ -19,6 +19,8 @@ namespace {
 
 constexpr unsigned v4l2Major = 81;
 constexpr gid_t videoGroup = 44;  // Debian's fixed "video" group
+// Numbers past this would not fit a minor number as the first nodes get them.
+constexpr std::size_t maxNumberDigits = 6;
 
 std::atomic<bool> unplugged{false};
 
@@ -34,27 +36,54 @@ std::string_view directoryPart(std::string_view path) {
   return path.substr(0, slash);
 }
 
+// FAKEUVC_NODE's name split into its stem and number: "video" and 7.
+struct Naming {
+  std::string directory;  // "/dev"
+  std::string original;   // "video7"
+  std::string stem;       // "video"
+  unsigned number = 0;    // 7
+};
+
+const Naming& naming() {
+  static const Naming& parts = *new Naming([] {
+    const std::string& path = settings().nodePath;
+    Naming result;
+    result.directory = std::string(directoryPart(path));
+    result.original = path.substr(path.rfind('/') + 1);
+    const std::size_t digits = result.original.find_last_not_of("0123456789");
+    const std::size_t numberStart = digits == std::string::npos ? 0 : digits + 1;
+    result.stem = result.original.substr(0, numberStart);
+    for (const char c : std::string_view(result.original).substr(numberStart).substr(0, maxNumberDigits))
+      result.number = result.number * 10 + static_cast<unsigned>(c - '0');
+    return result;
+  }());
+  return parts;
+}
+
+// Set once the camera has come back as another node than FAKEUVC_NODE's.
+std::atomic<bool> renumbered{false};
+std::atomic<unsigned> currentNumber{0};
+
+std::string nameOf(unsigned number) {
+  const Naming& parts = naming();
+  return number == parts.number ? parts.original : parts.stem + std::to_string(number);
+}
+
+std::string pathOf(const std::string& name) {
+  const std::string& directory = naming().directory;
+  return directory == "/" ? "/" + name : directory + "/" + name;
+}
+
 // The device and inode of the node's directory; nullopt when it does not
 // exist (then only the exact path names the node).
 const std::optional<Identity>& nodeDirectory() {
   static const std::optional<Identity> identity = []() -> std::optional<Identity> {
-    const std::string directory(directoryPart(settings().nodePath));
     struct stat status {};
-    if (libc::fstatat(AT_FDCWD, directory.c_str(), &status, 0) != 0 || !S_ISDIR(status.st_mode))
+    if (libc::fstatat(AT_FDCWD, naming().directory.c_str(), &status, 0) != 0 || !S_ISDIR(status.st_mode))
       return std::nullopt;
     return Identity{status.st_dev, status.st_ino};
   }();
   return identity;
-}
-
-unsigned minorNumber() {
-  // video7 is minor 7, as the first V4L2 nodes are.
-  const std::string& name = fileName();
-  const std::size_t digits = name.find_last_not_of("0123456789");
-  const std::string_view number = std::string_view(name).substr(digits == std::string::npos ? 0 : digits + 1);
-  unsigned value = 0;
-  for (const char c : number.substr(0, 6)) value = value * 10 + static_cast<unsigned>(c - '0');
-  return value;
 }
 
 timespec creationTime() {
@@ -68,33 +97,40 @@ timespec creationTime() {
 
 }  // namespace
 
-const std::string& fileName() {
-  static const std::string& name = *new std::string([] {
-    const std::string& path = settings().nodePath;
-    return path.substr(path.rfind('/') + 1);
-  }());
-  return name;
+std::string fileName() {
+  return nameOf(number());
 }
 
-bool isUevent(const char* path) {
-  static const std::string& uevent = *new std::string("/sys/dev/char/" + std::to_string(v4l2Major) + ":" +
-                                                      std::to_string(minorNumber()) + "/uevent");
-  return path != nullptr && uevent == path && present();
+std::string path() {
+  return pathOf(fileName());
 }
 
-const std::string& ueventText() {
-  static const std::string& text =
-      *new std::string("MAJOR=" + std::to_string(v4l2Major) + "\nMINOR=" + std::to_string(minorNumber()) +
-                       "\nDEVNAME=" + fileName() + "\n");
-  return text;
+unsigned number() {
+  return renumbered.load(std::memory_order_acquire) ? currentNumber.load(std::memory_order_acquire)
+                                                    : naming().number;
 }
 
-const std::string* sysfsText(const char* path) {
-  if (path == nullptr || !present()) return nullptr;
-  if (isUevent(path)) return &ueventText();
-  static const std::string& namePath = *new std::string("/sys/class/video4linux/" + fileName() + "/name");
-  static const std::string& nameText = *new std::string(settings().card + "\n");
-  return namePath == path ? &nameText : nullptr;
+unsigned configuredNumber() {
+  return naming().number;
+}
+
+bool takenByAnotherFile(unsigned candidate) {
+  struct stat status {};
+  return libc::fstatat(AT_FDCWD, pathOf(nameOf(candidate)).c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+std::optional<std::string> sysfsText(const char* path) {
+  // Every open of the process comes through here.
+  if (path == nullptr || std::strncmp(path, "/sys/", 5) != 0 || !present()) return std::nullopt;
+  const unsigned nodeNumber = number();
+  const std::string name = nameOf(nodeNumber);
+  const std::string text(path);
+  const std::string numbers = std::to_string(v4l2Major) + ":" + std::to_string(nodeNumber);
+  if (text == "/sys/dev/char/" + numbers + "/uevent")
+    return "MAJOR=" + std::to_string(v4l2Major) + "\nMINOR=" + std::to_string(nodeNumber) +
+           "\nDEVNAME=" + name + "\n";
+  if (text == "/sys/class/video4linux/" + name + "/name") return settings().card + "\n";
+  return std::nullopt;
 }
 
 bool named(int dirfd, const char* path) {
@@ -104,9 +140,10 @@ bool named(int dirfd, const char* path) {
   if (text.back() == '/') return false;
   const std::size_t slash = text.rfind('/');
   const std::string_view name = slash == std::string_view::npos ? text : text.substr(slash + 1);
-  if (name != fileName()) return false;
+  const std::string current = fileName();
+  if (name != current) return false;
 
-  if (text.front() == '/' && normalizeAbsolutePath(std::string(text)) == settings().nodePath) return true;
+  if (text.front() == '/' && normalizeAbsolutePath(std::string(text)) == pathOf(current)) return true;
   const auto& directory = nodeDirectory();
   if (!directory) return false;
   const std::string parent(directoryPart(text));
@@ -124,13 +161,14 @@ bool isNodeDirectory(const struct stat& status) {
 void describe(struct stat& out) {
   std::memset(&out, 0, sizeof out);
   const auto& directory = nodeDirectory();
+  const unsigned nodeNumber = number();
   out.st_dev = directory ? directory->device : 0;
-  out.st_ino = 0x7fa0000 + minorNumber();
+  out.st_ino = 0x7fa0000 + nodeNumber;
   out.st_mode = S_IFCHR | 0660;
   out.st_nlink = 1;
   out.st_uid = 0;
   out.st_gid = videoGroup;
-  out.st_rdev = makedev(v4l2Major, minorNumber());
+  out.st_rdev = makedev(v4l2Major, nodeNumber);
   out.st_blksize = 4096;
   out.st_atim = out.st_mtim = out.st_ctim = creationTime();
 }
@@ -149,8 +187,8 @@ void describe(struct statx& out) {
   const timespec created = creationTime();
   const statx_timestamp stamp{created.tv_sec, static_cast<std::uint32_t>(created.tv_nsec), 0};
   out.stx_atime = out.stx_ctime = out.stx_mtime = stamp;
-  out.stx_rdev_major = v4l2Major;
-  out.stx_rdev_minor = minorNumber();
+  out.stx_rdev_major = major(status.st_rdev);
+  out.stx_rdev_minor = minor(status.st_rdev);
   out.stx_dev_major = major(status.st_dev);
   out.stx_dev_minor = minor(status.st_dev);
 }
@@ -161,6 +199,12 @@ bool present() {
 
 void unplug() {
   unplugged.store(true, std::memory_order_release);
+}
+
+void plugIn(unsigned number) {
+  currentNumber.store(number, std::memory_order_release);
+  renumbered.store(true, std::memory_order_release);
+  unplugged.store(false, std::memory_order_release);
 }
 
 }  // namespace fakeuvc::node

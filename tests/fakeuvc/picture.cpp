@@ -167,10 +167,14 @@ RgbImage builtInPicture(std::uint32_t width, std::uint32_t height) {
   return image;
 }
 
-std::optional<RgbImage> loadPicture(const std::string& path, std::string& error) {
-  const auto bytes = readWholeFile(path, error);
+std::optional<PictureFile> loadPicture(const std::string& path, std::string& error) {
+  auto bytes = readWholeFile(path, error);
   if (!bytes) return std::nullopt;
-  if (bytes->size() >= 2 && (*bytes)[0] == 0xff && (*bytes)[1] == 0xd8) return decodeJpeg(*bytes, error);
+  if (bytes->size() >= 2 && (*bytes)[0] == 0xff && (*bytes)[1] == 0xd8) {
+    auto image = decodeJpeg(*bytes, error);
+    if (!image) return std::nullopt;
+    return PictureFile{std::move(*image), std::move(*bytes)};
+  }
 
   // TurboJPEG reads binary PPM/PGM and BMP files itself.
   int width = 0;
@@ -183,8 +187,9 @@ std::optional<RgbImage> loadPicture(const std::string& path, std::string& error)
     return std::nullopt;
   }
   std::optional<RgbImage> image = imageOfSize(width, height, error);
-  if (image) std::copy_n(loaded.data, image->pixels.size(), image->pixels.data());
-  return image;
+  if (!image) return std::nullopt;
+  std::copy_n(loaded.data, image->pixels.size(), image->pixels.data());
+  return PictureFile{std::move(*image), {}};
 }
 
 RgbImage scaled(const RgbImage& source, std::uint32_t width, std::uint32_t height) {

@@ -19,9 +19,16 @@ struct RgbImage {
 // mirrored or turned picture shows).
 RgbImage builtInPicture(std::uint32_t width, std::uint32_t height);
 
+// A picture file as read: its pixels, and for a JPEG also its bytes, which
+// a camera of the same size sends as they are.
+struct PictureFile {
+  RgbImage image;
+  std::vector<std::uint8_t> jpeg;  // empty for other formats
+};
+
 // A JPEG, binary PPM or BMP file; nullopt with `error` set when it cannot be
 // read.
-std::optional<RgbImage> loadPicture(const std::string& path, std::string& error);
+std::optional<PictureFile> loadPicture(const std::string& path, std::string& error);
 
 // `source` stretched to the given size (bilinear).
 RgbImage scaled(const RgbImage& source, std::uint32_t width, std::uint32_t height);

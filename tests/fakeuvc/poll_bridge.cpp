@@ -41,7 +41,7 @@ int pollFiles(pollfd* fds, nfds_t count, const std::vector<std::shared_ptr<OpenF
     for (nfds_t i = 0; i < count; ++i) {
       waits[i] = fds[i];
       if (!files[i]) continue;
-      if (device.pollEvents(fds[i].events) != 0) fakeReady = true;
+      if (device.pollEvents(*files[i], fds[i].events) != 0) fakeReady = true;
       // The eventfd is readable exactly while the node has something for a
       // reader; one not asking to read has nothing to wait for on it.
       waits[i].events = POLLIN;
@@ -54,7 +54,7 @@ int pollFiles(pollfd* fds, nfds_t count, const std::vector<std::shared_ptr<OpenF
 
     int ready = 0;
     for (nfds_t i = 0; i < count; ++i) {
-      fds[i].revents = files[i] ? device.pollEvents(fds[i].events) : waits[i].revents;
+      fds[i].revents = files[i] ? device.pollEvents(*files[i], fds[i].events) : waits[i].revents;
       if (fds[i].revents != 0) ++ready;
     }
     if (ready > 0 || (deadline && Clock::now() >= *deadline)) return ready;

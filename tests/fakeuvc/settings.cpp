@@ -2,11 +2,13 @@
 
 #include <linux/videodev2.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
 
+#include "formats.h"
 #include "libc_next.h"
 
 namespace fakeuvc {
@@ -36,40 +38,118 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
   }
 }
 
-// "MJPG 4000x3000": a four-character code, blanks, width x height.
+// A four-character code as written by people: "Y10" is "Y10 ".
+std::optional<std::uint32_t> parseFourcc(std::string_view code) {
+  if (code.empty() || code.size() > 4 || code.find(' ') != std::string_view::npos) return std::nullopt;
+  char padded[4] = {' ', ' ', ' ', ' '};
+  std::copy(code.begin(), code.end(), padded);
+  return v4l2_fourcc(padded[0], padded[1], padded[2], padded[3]);
+}
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  return text.substr(start, text.find_last_not_of(' ') - start + 1);
+}
+
+// "MJPG 4000x3000" or just "GREY": a four-character code, then blanks and
+// width x height.
 bool parseFormat(std::string_view text, Settings& out) {
-  if (text.size() < 4) return false;
-  const std::string_view code = text.substr(0, 4);
-  std::string_view rest = text.substr(4);
-  const std::size_t sizeStart = rest.find_first_not_of(' ');
-  if (sizeStart == 0 || sizeStart == std::string_view::npos) return false;
-  rest = rest.substr(sizeStart);
-  const std::size_t cross = rest.find('x');
+  const std::size_t blank = text.find(' ');
+  const auto code = parseFourcc(text.substr(0, blank));
+  if (!code) return false;
+  const std::string_view size =
+      blank == std::string_view::npos ? std::string_view() : trimmed(text.substr(blank));
+  out.startFourcc = *code;
+  if (size.empty()) return blank == std::string_view::npos;
+  const std::size_t cross = size.find('x');
   if (cross == std::string_view::npos) return false;
-  const auto width = parseNumber<std::uint32_t>(rest.substr(0, cross));
-  const auto height = parseNumber<std::uint32_t>(rest.substr(cross + 1));
+  const auto width = parseNumber<std::uint32_t>(size.substr(0, cross));
+  const auto height = parseNumber<std::uint32_t>(size.substr(cross + 1));
   if (!width || !height) return false;
-  out.startFourcc = v4l2_fourcc(code[0], code[1], code[2], code[3]);
   out.startWidth = *width;
   out.startHeight = *height;
   return true;
 }
 
-bool parseFaults(std::string_view text, Settings& out) {
-  for (const std::string_view fault : split(text, ',')) {
-    if (fault == "eacces") {
-      out.openFailsWithEacces = true;
-    } else if (fault == "busy") {
-      out.heldByAnotherProgram = true;
-    } else if (fault.substr(0, 7) == "unplug:") {
-      const auto frames = parseNumber<std::uint64_t>(fault.substr(7));
-      if (!frames) return false;
-      out.unplugAfter = *frames;
-    } else {
+// "MJPG,YUYV": formats this camera knows, each once.
+bool parseFormatList(std::string_view text, Settings& out) {
+  std::vector<std::uint32_t> offered;
+  for (const std::string_view part : split(text, ',')) {
+    const auto code = parseFourcc(trimmed(part));
+    if (!code || findKnownFormat(*code) == nullptr ||
+        std::find(offered.begin(), offered.end(), *code) != offered.end())
       return false;
-    }
+    offered.push_back(*code);
   }
+  out.offeredFourccs = std::move(offered);
   return true;
+}
+
+// Longer waits than this are taken for typing errors.
+constexpr std::uint32_t maxFaultMilliseconds = 3'600'000;
+
+std::optional<std::chrono::milliseconds> parseMilliseconds(std::string_view text) {
+  const auto value = parseNumber<std::uint32_t>(text);
+  if (!value || *value > maxFaultMilliseconds) return std::nullopt;
+  return std::chrono::milliseconds(*value);
+}
+
+// Every Nth frame: N from 1 on.
+std::optional<std::uint32_t> parseEvery(std::string_view text) {
+  const auto value = parseNumber<std::uint32_t>(text);
+  if (!value || *value == 0) return std::nullopt;
+  return value;
+}
+
+bool parseFault(std::string_view fault, Settings& out) {
+  const std::size_t colon = fault.find(':');
+  const std::string_view name = fault.substr(0, colon);
+  if (colon == std::string_view::npos) {
+    if (name == "eacces")
+      out.openFailsWithEacces = true;
+    else if (name == "busy")
+      out.heldByAnotherProgram = true;
+    else if (name == "pad")
+      out.padFrames = true;
+    else if (name == "nodht")
+      out.withoutHuffmanTables = true;
+    else if (name == "silent")
+      out.silent = true;
+    else
+      return false;
+    return true;
+  }
+  const std::string_view argument = fault.substr(colon + 1);
+  if (name == "unplug") {
+    out.unplugAfter = parseNumber<std::uint64_t>(argument);
+    return out.unplugAfter.has_value();
+  }
+  if (name == "replug") {
+    out.replugAfter = parseMilliseconds(argument);
+    return out.replugAfter.has_value();
+  }
+  if (name == "startdelay") {
+    const auto delay = parseMilliseconds(argument);
+    out.startDelay = delay.value_or(std::chrono::milliseconds(0));
+    return delay.has_value();
+  }
+  if (name == "truncate") {
+    out.truncateEvery = parseEvery(argument);
+    return out.truncateEvery.has_value();
+  }
+  if (name == "hugeheader") {
+    out.hugeHeaderEvery = parseEvery(argument);
+    return out.hugeHeaderEvery.has_value();
+  }
+  return false;
+}
+
+bool parseFaults(std::string_view text, Settings& out) {
+  for (const std::string_view fault : split(text, ','))
+    if (!parseFault(fault, out)) return false;
+  // Coming back needs having gone.
+  return !out.replugAfter || out.unplugAfter;
 }
 
 }  // namespace
@@ -112,13 +192,22 @@ Settings parseSettings() {
       complain("FAKEUVC_NODE", node, "an absolute path to a file");
   }
   if (const char* card = lookup("FAKEUVC_CARD")) out.card = card;
-  out.startFourcc = V4L2_PIX_FMT_MJPEG;
+  out.offeredFourccs = {V4L2_PIX_FMT_MJPEG, V4L2_PIX_FMT_YUYV};
+  if (const char* formats = lookup("FAKEUVC_FORMATS"); formats != nullptr && *formats != '\0') {
+    Settings parsed = out;
+    if (parseFormatList(formats, parsed))
+      out = parsed;
+    else
+      complain("FAKEUVC_FORMATS", formats, "formats from MJPG, YUYV, GREY, Y16 and Y10, separated by commas");
+  }
+  out.startFourcc = out.offeredFourccs.front();
   if (const char* format = lookup("FAKEUVC_FORMAT")) {
     Settings parsed = out;
     if (parseFormat(format, parsed))
       out = parsed;
     else
-      complain("FAKEUVC_FORMAT", format, "a four-character code and a size, such as \"MJPG 4000x3000\"");
+      complain("FAKEUVC_FORMAT", format,
+               "a four-character code, alone or with a size, such as \"MJPG 4000x3000\" or \"GREY\"");
   }
   if (const char* fps = lookup("FAKEUVC_FPS")) {
     const auto value = parseNumber<unsigned>(fps);
@@ -134,7 +223,9 @@ Settings parseSettings() {
     if (parseFaults(fault, parsed))
       out = parsed;
     else
-      complain("FAKEUVC_FAULT", fault, "eacces, busy or unplug:N, separated by commas");
+      complain("FAKEUVC_FAULT", fault,
+               "eacces, busy, unplug:N, replug:MS (with unplug:N), truncate:N, pad, nodht, hugeheader:N, "
+               "startdelay:MS or silent, separated by commas");
   }
   return out;
 }

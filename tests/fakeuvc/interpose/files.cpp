@@ -109,7 +109,7 @@ bool aboutNode(int dirfd, const char* path, int flags) {
 template <typename PassOn>
 int openPath(int dirfd, const char* path, int flags, PassOn passOn) {
   if (node::named(dirfd, path)) return openNode(flags);
-  if (const std::string* text = node::sysfsText(path)) return openSysfs(*text);
+  if (const auto text = node::sysfsText(path)) return openSysfs(*text);
   return passOn();
 }
 
@@ -180,14 +180,14 @@ FAKEUVC_EXPORT int __openat64_2(int dirfd, const char* path, int flags) {
 // Streams open files without coming through open, so the sysfs files are
 // caught here as well.
 FAKEUVC_EXPORT FILE* fopen(const char* path, const char* mode) {
-  const std::string* text = node::sysfsText(path);
-  if (text != nullptr && mode != nullptr && mode[0] == 'r') return openSysfsStream(*text);
+  const auto text = node::sysfsText(path);
+  if (text && mode != nullptr && mode[0] == 'r') return openSysfsStream(*text);
   return FAKEUVC_NEXT(fopen)(path, mode);
 }
 
 FAKEUVC_EXPORT FILE* fopen64(const char* path, const char* mode) {
-  const std::string* text = node::sysfsText(path);
-  if (text != nullptr && mode != nullptr && mode[0] == 'r') return openSysfsStream(*text);
+  const auto text = node::sysfsText(path);
+  if (text && mode != nullptr && mode[0] == 'r') return openSysfsStream(*text);
   return FAKEUVC_NEXT(fopen64)(path, mode);
 }
 
@@ -296,7 +296,7 @@ FAKEUVC_EXPORT char* realpath(const char* path, char* resolved) noexcept {
     errno = ENOENT;
     return nullptr;
   }
-  const std::string& canonical = settings().nodePath;
+  const std::string canonical = node::path();
   if (resolved == nullptr) return ::strdup(canonical.c_str());
   std::strncpy(resolved, canonical.c_str(), PATH_MAX - 1);
   resolved[PATH_MAX - 1] = '\0';

@@ -12,10 +12,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "device.h"
 #include "fd_table.h"
 #include "interpose/interpose.h"
+#include "mapping_table.h"
 #include "poll_bridge.h"
 
 namespace {
@@ -42,11 +44,11 @@ int ioctlNode(int fd, const std::shared_ptr<OpenFile>& file, unsigned long reque
   });
 }
 
-void* mapNode(void* hint, std::size_t length, int protection, int flags, off_t offset) {
+void* mapNode(const OpenFile& file, void* hint, std::size_t length, int protection, int flags, off_t offset) {
   int error = 0;
   void* address = MAP_FAILED;
   try {
-    address = Device::instance().map(hint, length, protection, flags, offset, error);
+    address = Device::instance().map(file, hint, length, protection, flags, offset, error);
   } catch (...) {
     error = ENOMEM;
   }
@@ -54,8 +56,8 @@ void* mapNode(void* hint, std::size_t length, int protection, int flags, off_t o
   return address;
 }
 
-ssize_t readWriteNode() {
-  errno = Device::instance().readWriteError();
+ssize_t readWriteNode(const OpenFile& file) {
+  errno = Device::instance().readWriteError(file);
   return -1;
 }
 
@@ -95,32 +97,52 @@ FAKEUVC_EXPORT int ioctl(int fd, unsigned long request, ...) noexcept {
 
 FAKEUVC_EXPORT void* mmap(void* hint, std::size_t length, int protection, int flags, int fd,
                           off_t offset) noexcept {
-  if ((flags & MAP_ANONYMOUS) == 0 && fd_table::find(fd))
-    return mapNode(hint, length, protection, flags, offset);
+  if ((flags & MAP_ANONYMOUS) == 0) {
+    if (const auto file = fd_table::find(fd)) return mapNode(*file, hint, length, protection, flags, offset);
+  }
   return FAKEUVC_NEXT(mmap)(hint, length, protection, flags, fd, offset);
 }
 
 FAKEUVC_EXPORT void* mmap64(void* hint, std::size_t length, int protection, int flags, int fd,
                             off64_t offset) noexcept {
-  if ((flags & MAP_ANONYMOUS) == 0 && fd_table::find(fd))
-    return mapNode(hint, length, protection, flags, offset);
+  if ((flags & MAP_ANONYMOUS) == 0) {
+    if (const auto file = fd_table::find(fd)) return mapNode(*file, hint, length, protection, flags, offset);
+  }
   return FAKEUVC_NEXT(mmap64)(hint, length, protection, flags, fd, offset);
 }
 
+// Unmapping a buffer lets its node go, once nothing else holds it.
+FAKEUVC_EXPORT int munmap(void* address, std::size_t length) noexcept {
+  const int result = FAKEUVC_NEXT(munmap)(address, length);
+  if (result != 0) return result;
+  const int error = errno;
+  try {
+    const std::vector<unsigned> released = mapping_table::removeWithin(address, length);
+    if (!released.empty()) Device::instance().unmapped(released);
+  } catch (...) {
+    // The memory is unmapped all the same; only the node's number stays
+    // taken a while longer.
+  }
+  errno = error;
+  return result;
+}
+
 FAKEUVC_EXPORT ssize_t read(int fd, void* buffer, std::size_t count) {
-  if (fd_table::find(fd)) return readWriteNode();
+  if (const auto file = fd_table::find(fd)) return readWriteNode(*file);
   return FAKEUVC_NEXT(read)(fd, buffer, count);
 }
 
 extern "C" ssize_t __read_chk(int fd, void* buffer, std::size_t count, std::size_t bufferSize);
 
 FAKEUVC_EXPORT ssize_t __read_chk(int fd, void* buffer, std::size_t count, std::size_t bufferSize) {
-  if (count <= bufferSize && fd_table::find(fd)) return readWriteNode();
+  if (count <= bufferSize) {
+    if (const auto file = fd_table::find(fd)) return readWriteNode(*file);
+  }
   return FAKEUVC_NEXT(__read_chk)(fd, buffer, count, bufferSize);
 }
 
 FAKEUVC_EXPORT ssize_t write(int fd, const void* buffer, std::size_t count) {
-  if (fd_table::find(fd)) return readWriteNode();
+  if (const auto file = fd_table::find(fd)) return readWriteNode(*file);
   return FAKEUVC_NEXT(write)(fd, buffer, count);
 }
 

@@ -12,17 +12,13 @@
 #include <filesystem>
 #include <string>
 
+#include "fault_setting.h"
 #include "v4l2_client.h"
 
 using client::fourcc;
 using client::Node;
 
 namespace {
-
-bool faultIs(const char* fault) {
-  const char* set = std::getenv("FAKEUVC_FAULT");
-  return set != nullptr && std::string(set) == fault;
-}
 
 bool listed() {
   const std::filesystem::path node = client::nodePath();

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <sstream>
 
 #include "log_file.h"
 #include "v4l2_client.h"
@@ -48,18 +47,13 @@ TEST(Log, RecordsSettledFormatsAndDequeuedFramesWithTheirAge) {
   }
   const std::int64_t streamed = monotonicMicroseconds() - started;
 
-  const auto dequeued = log.lines("dqbuf");
+  const auto dequeued = log.dequeues();
   ASSERT_EQ(dequeued.size(), sequences.size());
   for (std::size_t i = 0; i < dequeued.size(); ++i) {
-    std::istringstream fields(dequeued[i]);
-    std::string word;
-    std::uint32_t sequence = 0;
-    std::int64_t age = -1;
-    fields >> word >> sequence >> age;
-    ASSERT_FALSE(fields.fail()) << dequeued[i];
-    EXPECT_EQ(sequence, sequences[i]);
+    EXPECT_EQ(dequeued[i].sequence, sequences[i]);
     // A frame is never older than the stream it came from.
-    EXPECT_GE(age, 0);
-    EXPECT_LE(age, streamed);
+    EXPECT_GE(dequeued[i].ageUs, 0);
+    EXPECT_LE(dequeued[i].ageUs, streamed);
+    EXPECT_EQ(dequeued[i].faults, "");
   }
 }

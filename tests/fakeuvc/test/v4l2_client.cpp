@@ -19,8 +19,10 @@ std::string nodePath() {
   return node != nullptr ? node : "/dev/video0";
 }
 
-Node::Node(int flags) {
-  fd_ = ::open(nodePath().c_str(), flags);
+Node::Node(int flags) : Node(nodePath(), flags) {}
+
+Node::Node(const std::string& path, int flags) {
+  fd_ = ::open(path.c_str(), flags);
   openError_ = fd_ < 0 ? errno : 0;
 }
 
@@ -195,6 +197,25 @@ std::string jpegComment(std::span<const std::uint8_t> jpeg) {
     at += 2 + length;
   }
   return {};
+}
+
+bool hasMarker(std::span<const std::uint8_t> jpeg, std::uint8_t code) {
+  for (std::size_t at = 0; at + 1 < jpeg.size(); ++at)
+    if (jpeg[at] == 0xff && jpeg[at + 1] == code) return true;
+  return false;
+}
+
+std::optional<std::pair<int, int>> jpegHeaderSize(std::span<const std::uint8_t> jpeg) {
+  tjhandle decoder = tjInitDecompress();
+  int width = 0;
+  int height = 0;
+  int subsampling = 0;
+  int colourspace = 0;
+  const bool ok = decoder != nullptr && tjDecompressHeader3(decoder, jpeg.data(), jpeg.size(), &width,
+                                                            &height, &subsampling, &colourspace) == 0;
+  if (decoder != nullptr) tjDestroy(decoder);
+  if (!ok) return std::nullopt;
+  return std::make_pair(width, height);
 }
 
 Picture fromYuyv(std::span<const std::uint8_t> yuyv, int width, int height) {

@@ -21,6 +21,7 @@ std::string nodePath();
 class Node {
  public:
   explicit Node(int flags = O_RDWR | O_NONBLOCK);
+  explicit Node(const std::string& path, int flags = O_RDWR | O_NONBLOCK);
   ~Node();
   Node(const Node&) = delete;
   Node& operator=(const Node&) = delete;
@@ -91,6 +92,13 @@ struct Picture {
 std::optional<Picture> decodeJpeg(std::span<const std::uint8_t> jpeg);
 // The text of the first JPEG comment segment, empty when there is none.
 std::string jpegComment(std::span<const std::uint8_t> jpeg);
+// Whether the marker FF `code` occurs anywhere in `jpeg`: a 0xFF in the
+// entropy-coded data is always followed by 0x00 or a restart marker, so
+// this finds the real ones (e.g. 0xD9, end of image; 0xC4, Huffman tables).
+bool hasMarker(std::span<const std::uint8_t> jpeg, std::uint8_t code);
+// The width and height a JPEG's frame header announces; nullopt when its
+// header does not read.
+std::optional<std::pair<int, int>> jpegHeaderSize(std::span<const std::uint8_t> jpeg);
 // YUYV 4:2:2 to RGB.
 Picture fromYuyv(std::span<const std::uint8_t> yuyv, int width, int height);
 
