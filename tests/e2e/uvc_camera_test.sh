@@ -6,6 +6,8 @@
 # 3840 x 2160): open from the keyboard, tick the circles, check on a
 # screenshot that each circle is where focus.txt puts it in a frame of the
 # expected size, check what the program asked the camera for, close, exit 0.
+# Once more with a camera that is unplugged a second after opening and comes
+# back: the screenshot is taken from frames after its return.
 #
 # Usage: uvc_camera_test.sh <path to varnix> <path to libfakeuvc.so>
 set -euo pipefail
@@ -19,10 +21,16 @@ here="$(cd "$(dirname "$0")" && pwd)"
 
 source "$here/e2e_lib.sh"
 
+# True once the camera has logged $1 dequeued frames since it came back.
+frames_since_replug() {
+  [ "$(sed -n '/^replug /,$p' "$workdir/device.log" | grep -c '^dqbuf ')" -ge "$1" ]
+}
+
 # One run: card, the camera's format before opening, the frame size the loop
-# should get, the picture's aspect ratio, the formats the program should set.
+# should get, the picture's aspect ratio, the formats the program should set
+# (a pattern), and the camera's faults, if any.
 run_camera() {
-  local card="$1" device_format="$2" fw="$3" fh="$4" ratio="$5" expected_set="$6"
+  local card="$1" device_format="$2" fw="$3" fh="$4" ratio="$5" expected_set="$6" fault="${7:-}"
   cd "$workdir"
   rm -f device.log
   printf '%d %d\n' $((fw / 2)) $((fh / 2)) > focus.txt
@@ -30,11 +38,16 @@ run_camera() {
   printf '%d 4 %d 4 %d 4 100 1 0 0 0\n' $((fh / 10)) $((fh / 5)) $((fh * 3 / 10)) > config4k.txt
   # A sanitizer build would refuse to start with another library loaded first.
   program_env=(LD_PRELOAD="$library" FAKEUVC_CARD="$card" FAKEUVC_FORMAT="$device_format"
-    FAKEUVC_LOG="$workdir/device.log" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+    FAKEUVC_LOG="$workdir/device.log" FAKEUVC_FAULT="$fault"
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
   start_program_and_open_camera
   xdotool windowfocus --sync "$main"
   keys "$main" Tab Tab Tab Tab Tab space Tab Tab Tab space Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab space
   sleep 2
+  if [ -n "$fault" ]; then
+    wait_for 30 frames_since_replug 10 || fail "$card: no frames after the camera came back"
+    sleep 0.5
+  fi
 
   import -window "$video" shot.png
   local width height left top pw ph
@@ -61,7 +74,7 @@ run_camera() {
 
   local set_formats
   set_formats="$(grep '^s_fmt ' device.log | sed 's/^s_fmt //' | paste -sd, - || true)"
-  [ "$set_formats" = "$expected_set" ] || fail "$card: the program set '$set_formats', expected '$expected_set'"
+  [[ "$set_formats" =~ ^${expected_set}$ ]] || fail "$card: the program set '$set_formats', expected '$expected_set'"
 
   # From circle 3's check box: 15 tab stops to save, then close program, open
   # camera (disabled, skipped) and close camera.
@@ -69,9 +82,11 @@ run_camera() {
   wait_for 10 bash -c "! xdotool search --onlyvisible --name '^Camera\$'" || fail "$card: the video window stayed after close camera"
   keys "$main" Escape
   expect_exit 0
-  echo "ok: $card at $device_format shows a ${fw}x${fh} frame with the overlay in place"
+  echo "ok: $card at $device_format${fault:+ ($fault)} shows a ${fw}x${fh} frame with the overlay in place"
 }
 
 run_camera vexa4.0 "MJPG 4000x3000" 4000 3000 1.3333334 ""
 run_camera vexa3.5 "YUYV 640x480" 3840 2160 1.7777778 "MJPG 3840x2160"
-echo "PASS: both cameras stream in the expected format with the overlay where focus.txt puts it"
+# Asked for its format again each time it is back.
+run_camera vexa3.5 "YUYV 640x480" 3840 2160 1.7777778 "MJPG 3840x2160(,MJPG 3840x2160)+" "unplug:30,replug:1000"
+echo "PASS: the cameras stream in the expected format with the overlay where focus.txt puts it, also after a replug"

@@ -7,8 +7,9 @@
 //   uvc_scenarios slow-reader    read 200 ms apart, report the sequence gaps
 //   uvc_scenarios unplug         open, lose the camera, close, report what stayed
 //   uvc_scenarios start          start the application and click open camera
+//
+// and the scenarios of cameras that misbehave (faulty_camera_scenarios.h).
 
-#include <dirent.h>
 #include <linux/videodev2.h>
 #include <unistd.h>
 
@@ -33,46 +34,17 @@
 #include "camera/v4l2_capture.h"
 #include "platform/simple_controls.h"
 #include "res/control_ids.h"
-#include "tests/staged_run.h"
+#include "tests/uvc/faulty_camera_scenarios.h"
+#include "tests/uvc/scenario_support.h"
 #include "video/movie.h"
 
 namespace {
 
-int failures = 0;
-
-void check(bool condition, const char* what) {
-  if (condition) return;
-  std::printf("FAIL: %s\n", what);
-  ++failures;
-}
-
-int threadCount() {
-  int count = 0;
-  if (DIR* tasks = ::opendir("/proc/self/task")) {
-    while (const dirent* entry = ::readdir(tasks))
-      if (entry->d_name[0] != '.') ++count;
-    ::closedir(tasks);
-  }
-  return count;
-}
-
-std::string fourccText(std::uint32_t fourcc) {
-  return {static_cast<char>(fourcc & 0xff), static_cast<char>((fourcc >> 8) & 0xff),
-          static_cast<char>((fourcc >> 16) & 0xff), static_cast<char>((fourcc >> 24) & 0xff)};
-}
-
-// Opens the camera and runs the dialog modally with the stages; a stage
-// never reached ends the process with exit code 2.
-void runScenarioStages(CVarnixDlg& dialog, std::vector<Stage> stages) {
-  runStages(
-      dialog, std::move(stages), 90000,
-      [](std::size_t stage) {
-        std::printf("stage %zu was never reached\n", stage);
-        std::fflush(nullptr);
-        std::_Exit(2);
-      },
-      [&dialog] { dialog.SendCommand(ctl::OpenCamera); });
-}
+using uvc_scenario::check;
+using uvc_scenario::failures;
+using uvc_scenario::fourccText;
+using uvc_scenario::runScenarioStages;
+using uvc_scenario::threadCount;
 
 int firstFrames() {
   V4l2CameraSystem cameras;
@@ -194,6 +166,8 @@ int main(int argc, char** argv) {
   if (scenario == "slow-reader") return slowReader();
   if (scenario == "unplug") return unplug();
   if (scenario == "start") return start();
-  std::fprintf(stderr, "usage: uvc_scenarios first-frames|slow-reader|unplug|start\n");
+  if (const int result = runFaultyCameraScenario(scenario); result != unknownScenario) return result;
+  std::fprintf(stderr, "usage: uvc_scenarios first-frames|slow-reader|unplug|start|%s\n",
+               faultyCameraScenarioNames);
   return 64;
 }

@@ -1,0 +1,58 @@
+#pragma once
+
+// What the scenarios of uvc_scenarios share: checks that print what failed,
+// and the dialog run with stages. Each scenario prints what it saw, one fact
+// a line.
+
+#include <dirent.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/varnix_dlg.h"
+#include "res/control_ids.h"
+#include "tests/staged_run.h"
+
+namespace uvc_scenario {
+
+inline int failures = 0;
+
+inline void check(bool condition, const char* what) {
+  if (condition) return;
+  std::printf("FAIL: %s\n", what);
+  ++failures;
+}
+
+inline int threadCount() {
+  int count = 0;
+  if (DIR* tasks = ::opendir("/proc/self/task")) {
+    while (const dirent* entry = ::readdir(tasks))
+      if (entry->d_name[0] != '.') ++count;
+    ::closedir(tasks);
+  }
+  return count;
+}
+
+inline std::string fourccText(std::uint32_t fourcc) {
+  return {static_cast<char>(fourcc & 0xff), static_cast<char>((fourcc >> 8) & 0xff),
+          static_cast<char>((fourcc >> 16) & 0xff), static_cast<char>((fourcc >> 24) & 0xff)};
+}
+
+// Opens the camera and runs the dialog modally with the stages; a stage
+// never reached ends the process with exit code 2.
+inline void runScenarioStages(CVarnixDlg& dialog, std::vector<Stage> stages) {
+  runStages(
+      dialog, std::move(stages), 90000,
+      [](std::size_t stage) {
+        std::printf("stage %zu was never reached\n", stage);
+        std::fflush(nullptr);
+        std::_Exit(2);
+      },
+      [&dialog] { dialog.SendCommand(ctl::OpenCamera); });
+}
+
+}  // namespace uvc_scenario
