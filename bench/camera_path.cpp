@@ -7,7 +7,8 @@
 //   camera_path [seconds] [WIDTHxHEIGHT]   (default 10 s, 3264x2448)
 //
 // FAKEUVC_FAULT from the environment reaches the camera, so
-// `FAKEUVC_FAULT=truncate:10 camera_path` runs with every tenth frame cut.
+// `FAKEUVC_FAULT=truncate:10 camera_path` runs with every tenth frame cut;
+// the efficiency is then reckoned against the whole frames only.
 
 #include <turbojpeg.h>
 #include <unistd.h>
@@ -19,9 +20,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <string>
@@ -31,14 +34,13 @@
 #include "app/app_globals.h"
 #include "app/varnix_dlg.h"
 #include "bench/loop_run.h"
+#include "bench/on_user_space_camera.h"
 #include "camera/frame_decoder.h"
 #include "camera/v4l2_capture.h"
 #include "platform/simple_controls.h"
 #include "res/control_ids.h"
 
 namespace {
-
-constexpr const char* childMark = "VARNIX_CAMERA_PATH_CHILD";
 
 std::int64_t monotonicUs() {
   timespec now{};
@@ -115,22 +117,35 @@ std::string writeCameraLikePicture(int width, int height) {
   return written ? path : std::string();
 }
 
-// Runs this program again with the user-space camera under it.
+// Runs this program again on the user-space camera, sending the picture.
 [[noreturn]] void runOnTheUserSpaceCamera(char** argv, int width, int height) {
   const std::string picture = writeCameraLikePicture(width, height);
   if (picture.empty()) std::exit(1);
-  setenv("FAKEUVC_PICTURE", picture.c_str(), 1);
-  const std::string format = "MJPG " + std::to_string(width) + "x" + std::to_string(height);
   // The model whose profile asks for this very format (or sends nothing).
   const char* card = width == 4000 ? "vexa4.0" : width == 3840 ? "vexa3.5" : "vexa2";
-  setenv("LD_PRELOAD", FAKEUVC_LIBRARY, 1);
-  setenv("FAKEUVC_CARD", card, 1);
-  setenv("FAKEUVC_FORMAT", format.c_str(), 1);
-  setenv("FAKEUVC_FPS", "30", 1);
-  setenv(childMark, "1", 1);
-  execv("/proc/self/exe", argv);
-  std::perror("camera_path: exec");
-  std::exit(1);
+  rerunOnUserSpaceCamera(argv,
+                         {{"FAKEUVC_PICTURE", picture},
+                          {"FAKEUVC_CARD", card},
+                          {"FAKEUVC_FORMAT", "MJPG " + std::to_string(width) + "x" + std::to_string(height)},
+                          {"FAKEUVC_FPS", "30"}});
+}
+
+// The share of the camera's frames that a fault leaves whole: truncate:N and
+// hugeheader:N each spoil every Nth frame.
+double wholeShare(const char* faults) {
+  if (faults == nullptr) return 1.0;
+  std::vector<long> every;
+  const std::string text = faults;
+  for (const char* name : {"truncate:", "hugeheader:"})
+    if (const auto at = text.find(name); at != std::string::npos)
+      every.push_back(std::max(1L, std::atol(text.c_str() + at + std::strlen(name))));
+  if (every.empty()) return 1.0;
+  // Over one full cycle of both, count the frames neither spoils.
+  const long cycle = every.size() == 1 ? every[0] : std::lcm(every[0], every[1]);
+  long whole = 0;
+  for (long s = 0; s < cycle; ++s)
+    whole += std::all_of(every.begin(), every.end(), [s](long n) { return (s + 1) % n != 0; }) ? 1 : 0;
+  return static_cast<double>(whole) / static_cast<double>(cycle);
 }
 
 // Whether a JPEG ends with its end-of-image marker, padding aside: a frame
@@ -181,7 +196,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: camera_path [seconds] [WIDTHxHEIGHT]\n");
     return 2;
   }
-  if (std::getenv(childMark) == nullptr) runOnTheUserSpaceCamera(argv, width, height);
+  if (!onUserSpaceCamera()) runOnTheUserSpaceCamera(argv, width, height);
 
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
@@ -233,16 +248,18 @@ int main(int argc, char** argv) {
   const double cameraSpanSeconds = static_cast<double>(last.timestampUs - first.timestampUs) / 1e6;
   const double cameraFps =
       cameraSpanSeconds > 0 ? static_cast<double>(last.sequence - first.sequence) / cameraSpanSeconds : 0.0;
+  // Frames the camera spoils are never shown, so they count in no ceiling.
+  const double wholeFps = cameraFps * wholeShare(std::getenv("FAKEUVC_FAULT"));
   const double presentedFps = static_cast<double>(presented) / elapsedSeconds;
   const double decodeBoundFps = decodeMs > 0 ? cores * 1000.0 / decodeMs : 0.0;
   const double loopBound = 1000.0 / 30.0;
-  const double ceiling = std::min({cameraFps, loopBound, decodeBoundFps});
+  const double ceiling = std::min({wholeFps, loopBound, decodeBoundFps});
 
   std::printf("camera set to MJPG %dx%d, frames drawn on %dx%d, %.1f s measured, %u cores\n", width, height,
               delivered.width, delivered.height, elapsedSeconds, cores);
   std::printf("camera frame bytes: %ju (quality 90, 4:2:0)\n", frameBytes);
   if (const char* fault = std::getenv("FAKEUVC_FAULT")) std::printf("camera fault: %s\n", fault);
-  std::printf("camera frames per second: %.2f\n", cameraFps);
+  std::printf("camera frames per second: %.2f (whole: %.2f)\n", cameraFps, wholeFps);
   std::printf("presented frames per second: %.2f\n", presentedFps);
   std::printf("single-thread decode ms: %.1f\n", decodeMs);
   std::printf("decode-bound frames per second: %.2f\n", decodeBoundFps);
