@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <utility>
 
-#include "app/measurement_text.h"
+#include "measure/measurement_text.h"
 #include "platform/simple_controls.h"
 
 namespace {

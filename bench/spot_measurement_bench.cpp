@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench/yardstick.h"
-#include "overlay/spot_measurement.h"
+#include "measure/spot_measurement.h"
 
 namespace {
 

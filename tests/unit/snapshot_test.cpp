@@ -7,9 +7,9 @@
 #include <opencv2/imgcodecs.hpp>
 #include <string>
 
-#include "app/measurement_text.h"
-#include "app/snapshot_record.h"
-#include "app/snapshot_writer.h"
+#include "measure/measurement_text.h"
+#include "measure/snapshot_record.h"
+#include "measure/snapshot_writer.h"
 #include "temp_folder.h"
 
 namespace {
@@ -41,7 +41,7 @@ SnapshotRecord sampleRecord() {
   r.circle3 = {1, 900, 1, cv::Scalar(255, 0, 0, 0), "", ""};
   r.crosshair = {1, 100, 3, 450, cv::Scalar(255, 0, 255, 0), "", "", ""};
   r.centerOffset = {1, -5, 7, "", ""};
-  record.view = {3, 2000, 1100, 1280, 720};
+  record.view = {3, 2000, 1100};
   record.spot = SpotMeasurement{1234.25, 987.5, 8.75, 152.5};
   return record;
 }

@@ -1,4 +1,4 @@
-#include "overlay/spot_measurement.h"
+#include "measure/spot_measurement.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "overlay/spot_meter_thread.h"
+#include "measure/spot_meter_thread.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <thread>
 
-#include "overlay/spot_measurement.h"
+#include "measure/spot_measurement.h"
 
 // Measures a stream of frames with a SpotMeter on a thread of its own. The
 // caller's thread only takes the meter's sample of each frame, after which

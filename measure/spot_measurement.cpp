@@ -1,4 +1,4 @@
-#include "overlay/spot_measurement.h"
+#include "measure/spot_measurement.h"
 
 #include <algorithm>
 #include <array>

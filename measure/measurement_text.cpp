@@ -1,4 +1,4 @@
-#include "app/measurement_text.h"
+#include "measure/measurement_text.h"
 
 #include <array>
 #include <charconv>

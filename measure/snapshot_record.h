@@ -5,10 +5,16 @@
 #include <optional>
 #include <string>
 
+#include "measure/spot_measurement.h"
 #include "overlay/draw_overlay.h"
 #include "overlay/overlay_records.h"
-#include "overlay/spot_measurement.h"
-#include "video/view_state.h"
+
+// The video window's zoom level and the frame point at the centre of its view.
+struct SnapshotView {
+  int zoomLevel = 1;
+  int centerX = 0;
+  int centerY = 0;
+};
 
 // What is written beside a snapshot's picture: when, from which camera, the
 // overlay as it was drawn, the view the user had and the spot measured on
@@ -19,7 +25,7 @@ struct SnapshotRecord {
   cv::Size frameSize;
   OverlayCenter overlayCenter;
   OverlayRecords records;
-  ViewState view;
+  SnapshotView view;
   std::optional<SpotMeasurement> spot;  // nullopt: nothing stood out
 };
 

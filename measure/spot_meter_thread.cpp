@@ -1,4 +1,4 @@
-#include "overlay/spot_meter_thread.h"
+#include "measure/spot_meter_thread.h"
 
 SpotMeterThread::~SpotMeterThread() {
   {

@@ -1,4 +1,4 @@
-#include "app/snapshot_record.h"
+#include "measure/snapshot_record.h"
 
 #include <array>
 #include <cstdio>
@@ -81,8 +81,8 @@ std::string snapshotJson(const SnapshotRecord& record) {
         {"horizontal", r.centerOffset.horizontal}}},
   };
   json["view"] = {{"zoomLevel", record.view.zoomLevel},
-                  {"centerX", record.view.viewCenterX},
-                  {"centerY", record.view.viewCenterY}};
+                  {"centerX", record.view.centerX},
+                  {"centerY", record.view.centerY}};
   if (record.spot)
     json["spot"] = {{"x", record.spot->x},
                     {"y", record.spot->y},

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "measure/spot_measurement.h"
 #include "overlay/draw_overlay.h"
-#include "overlay/spot_measurement.h"
 
 // The lines of the measurement box: the spot's offset from the overlay
 // centre in frame pixels (dx, dy and the distance), its half-flux diameter
