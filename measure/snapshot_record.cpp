@@ -54,7 +54,11 @@ std::string snapshotJson(const SnapshotRecord& record) {
     json["spot"] = {{"x", record.spot->x},
                     {"y", record.spot->y},
                     {"hfd", record.spot->halfFluxDiameter},
-                    {"sharpness", record.spot->sharpness}};
+                    {"sharpness", record.spot->sharpness},
+                    {"flags",
+                     {{"saturated", record.spot->flags.saturated},
+                      {"nearEdge", record.spot->flags.nearEdge},
+                      {"lowSignal", record.spot->flags.lowSignal}}}};
   else
     json["spot"] = nullptr;
   return json.dump(2) + "\n";

@@ -35,7 +35,7 @@ void SpotMeterThread::measureSampled() {
   changed_.notify_all();
 }
 
-std::optional<SpotMeasurement> SpotMeterThread::latest() {
+SpotResult SpotMeterThread::latest() {
   std::lock_guard<std::mutex> lock(mutex_);
   return latest_;
 }
@@ -51,10 +51,10 @@ void SpotMeterThread::run() {
     changed_.wait(lock, [this] { return busy_ || stopping_; });
     if (stopping_) return;
     lock.unlock();
-    std::optional<SpotMeasurement> spot = meter_.measureSample(sample_);
+    SpotResult result = meter_.measureSample(sample_);
     const bool measuredToTheEnd = !meter_.wantsMoreOfThisFrame();
     lock.lock();
-    latest_ = spot;
+    latest_ = result;
     answered_ = answered_ || measuredToTheEnd;
     busy_ = false;
     changed_.notify_all();

@@ -2,7 +2,6 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 #include "measure/spot_measurement.h"
@@ -24,11 +23,10 @@ class SpotMeterThread {
   void sample(const cv::Mat& frame);
   // Starts measuring the frame sampled last (nothing when it already was).
   void measureSampled();
-  // The spot of the last frame measured to the end, or nullopt when there
-  // is none or nothing stood out. A spot that a search has only just found
-  // counts from the next frame measured on.
-  std::optional<SpotMeasurement> latest();
-  // True once a frame was measured to the end. Until then a nullopt from
+  // The measurement of the last frame measured. A spot that a search has
+  // only just found counts from the next frame measured on.
+  SpotResult latest();
+  // True once a frame was measured to the end. Until then no spot from
   // latest() says nothing yet: the first frame's search may have found a
   // spot that only the next frame measures.
   bool answered();
@@ -45,7 +43,7 @@ class SpotMeterThread {
   bool sampled_ = false;  // a sample waits to be measured
   bool busy_ = false;     // it is being measured
   bool stopping_ = false;
-  std::optional<SpotMeasurement> latest_;
+  SpotResult latest_;
   bool answered_ = false;
   std::thread thread_;
 };
