@@ -61,6 +61,12 @@ std::string snapshotJson(const SnapshotRecord& record) {
                       {"lowSignal", record.spot->flags.lowSignal}}}};
   else
     json["spot"] = nullptr;
+  if (record.runout)
+    json["runout"] = {{"x", record.runout->center.x},        {"y", record.runout->center.y},
+                      {"radius", record.runout->radius},     {"rms", record.runout->rmsResidual},
+                      {"points", record.runout->pointCount}, {"arcDegrees", record.runout->arcDegrees}};
+  else
+    json["runout"] = nullptr;
   return json.dump(2) + "\n";
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "measure/circle_fit.h"
 #include "measure/spot_measurement.h"
 #include "overlay/draw_overlay.h"
 #include "overlay/overlay_records.h"
@@ -27,10 +28,11 @@ struct SnapshotRecord {
   OverlayRecords records;
   SnapshotView view;
   std::optional<SpotMeasurement> spot;  // nullopt: nothing stood out
+  std::optional<CircleFit> runout;      // the run-out track's circle; nullopt: none fitted
 };
 
-// The record as JSON text; colours as "#rrggbb", the spot in frame pixels
-// or null.
+// The record as JSON text; colours as "#rrggbb", the spot and the run-out
+// circle in frame pixels, each or null.
 std::string snapshotJson(const SnapshotRecord& record);
 
 // "varnix-YYYYMMDD-HHMMSS-mmm" in local time: the snapshot's file name

@@ -43,6 +43,7 @@ SnapshotRecord sampleRecord() {
   r.centerOffset = {1, -5, 7, "", ""};
   record.view = {3, 2000, 1100};
   record.spot = SpotMeasurement{1234.25, 987.5, 8.75, 152.5, SpotFlags{true, false, true}};
+  record.runout = CircleFit{{1230.5, 990.25}, 41.5, 0.125, 250, 187.5};
   return record;
 }
 
@@ -80,9 +81,19 @@ TEST(SnapshotRecord, HoldsEveryFieldOfTheSnapshot) {
                             {"sharpness", 152.5},
                             {"flags", {{"saturated", true}, {"nearEdge", false}, {"lowSignal", true}}}}));
 
+  EXPECT_EQ(json["runout"], (nlohmann::json{{"x", 1230.5},
+                                            {"y", 990.25},
+                                            {"radius", 41.5},
+                                            {"rms", 0.125},
+                                            {"points", 250},
+                                            {"arcDegrees", 187.5}}));
+
   SnapshotRecord withoutSpot = sampleRecord();
   withoutSpot.spot.reset();
-  EXPECT_TRUE(nlohmann::json::parse(snapshotJson(withoutSpot))["spot"].is_null());
+  withoutSpot.runout.reset();
+  const nlohmann::json without = nlohmann::json::parse(snapshotJson(withoutSpot));
+  EXPECT_TRUE(without["spot"].is_null());
+  EXPECT_TRUE(without.contains("runout") && without["runout"].is_null());
 }
 
 TEST(SnapshotRecord, NamesTheFileByLocalTimeToTheMillisecond) {
