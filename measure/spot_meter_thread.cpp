@@ -13,13 +13,14 @@ void SpotMeterThread::waitUntilIdle(std::unique_lock<std::mutex>& lock) {
   changed_.wait(lock, [this] { return !busy_; });
 }
 
-void SpotMeterThread::sample(const cv::Mat& frame) {
+void SpotMeterThread::sample(const cv::Mat& frame, std::int64_t frameNumber) {
   {
     std::unique_lock<std::mutex> lock(mutex_);
     waitUntilIdle(lock);
   }
   // Idle: the meter and its sample are this thread's until busy_ is set.
   meter_.take(frame, sample_);
+  sampleFrameNumber_ = frameNumber;
   std::lock_guard<std::mutex> lock(mutex_);
   sampled_ = true;
 }
@@ -40,6 +41,13 @@ SpotResult SpotMeterThread::latest() {
   return latest_;
 }
 
+std::optional<LiveMeasurement> SpotMeterThread::takeNew() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!latestIsNew_) return std::nullopt;
+  latestIsNew_ = false;
+  return LiveMeasurement{latest_, latestFrameNumber_};
+}
+
 bool SpotMeterThread::answered() {
   std::lock_guard<std::mutex> lock(mutex_);
   return answered_;
@@ -55,6 +63,8 @@ void SpotMeterThread::run() {
     const bool measuredToTheEnd = !meter_.wantsMoreOfThisFrame();
     lock.lock();
     latest_ = result;
+    latestFrameNumber_ = sampleFrameNumber_;
+    latestIsNew_ = true;
     answered_ = answered_ || measuredToTheEnd;
     busy_ = false;
     changed_.notify_all();

@@ -374,7 +374,8 @@ TEST(SpotMeter, AHotPixelAloneCostsNoSearchOnEveryFrame) {
 }
 
 // The thread measures the frame sampled last while the caller changes it,
-// and hands the spot over with the next frame.
+// and hands the spot over with the next frame, and each measurement once
+// with the number of its frame.
 TEST(SpotMeterThread, MeasuresEachSampledFrameWhileTheCallerDrawsIntoIt) {
   SpotMeterThread meter;
   EXPECT_FALSE(meter.latest().spot.has_value());
@@ -384,10 +385,17 @@ TEST(SpotMeterThread, MeasuresEachSampledFrameWhileTheCallerDrawsIntoIt) {
     const double x = 900.4 + 2.0 * frameIndex;
     cv::Mat frame = darkFrame();
     addLight(frame, x, 650.7, 20, gaussian(140, 2.5));
-    meter.sample(frame);
+    meter.sample(frame, 100 + frameIndex);
     // The first frame's search finds the spot and the second measures it.
     EXPECT_EQ(meter.answered(), frameIndex >= 2);
     spot = meter.latest().spot;  // of the frame before
+    const auto taken = meter.takeNew();
+    ASSERT_EQ(taken.has_value(), frameIndex >= 1);
+    if (taken) {
+      EXPECT_EQ(taken->frameNumber, 100 + frameIndex - 1);
+      EXPECT_EQ(taken->measured.spot.has_value(), spot.has_value());
+    }
+    EXPECT_FALSE(meter.takeNew().has_value());
     meter.measureSampled();
     frame.setTo(cv::Scalar::all(255));
     if (frameIndex >= 2) {
