@@ -1,33 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ctime>
 #include <nlohmann/json.hpp>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <string>
 
+#include "local_moment.h"
 #include "measure/measurement_text.h"
 #include "measure/snapshot_record.h"
 #include "measure/snapshot_writer.h"
 #include "temp_folder.h"
 
 namespace {
-
-using Clock = std::chrono::system_clock;
-
-// 2026-12-11 15:43:20.123 in local time.
-Clock::time_point localMoment() {
-  std::tm fields{};
-  fields.tm_year = 2026 - 1900;
-  fields.tm_mon = 11;
-  fields.tm_mday = 11;
-  fields.tm_hour = 15;
-  fields.tm_min = 43;
-  fields.tm_sec = 20;
-  fields.tm_isdst = -1;
-  return Clock::from_time_t(std::mktime(&fields)) + std::chrono::milliseconds(123);
-}
 
 SnapshotRecord sampleRecord() {
   SnapshotRecord record;
