@@ -31,12 +31,12 @@ MeasurementLogWriter::~MeasurementLogWriter() {
   stop();
 }
 
-bool MeasurementLogWriter::add(MeasurementLogRow row) {
+bool MeasurementLogWriter::add(const MeasurementLogRow& row) {
   const std::lock_guard lock(mutex_);
   if (failed_ || stopping_) return false;
   // No wake-up: the writer looks every flushInterval, and waking it for
   // every row would take the processor from the loop.
-  rows_.push_back(std::move(row));
+  rows_.push_back(row);
   return true;
 }
 

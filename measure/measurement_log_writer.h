@@ -33,7 +33,7 @@ class MeasurementLogWriter {
   MeasurementLogWriter& operator=(const MeasurementLogWriter&) = delete;
 
   // Queues a row; false, and nothing queued, once the log has failed.
-  bool add(MeasurementLogRow row);
+  bool add(const MeasurementLogRow& row);
   // Writes every row queued, closes the file and ends the thread; a failure
   // on the way is in the next takeEvents(). Later rows are refused.
   void stop();
