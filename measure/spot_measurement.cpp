@@ -179,12 +179,16 @@ bool isSaturated(const cv::Mat& brightness) {
   return false;
 }
 
-// The mean of the 3 x 3 pixels around `at`: a peak that one noisy pixel
-// alone cannot make.
+// The mean of the 3 x 3 pixels around `at` (fewer at the border): a peak
+// that one noisy pixel alone cannot make.
 double meanAround(const cv::Mat& image, cv::Point at) {
-  const cv::Rect around =
-      cv::Rect(at - cv::Point(1, 1), cv::Size(3, 3)) & cv::Rect(cv::Point(), image.size());
-  return cv::mean(image(around))[0];
+  double sum = 0.0;
+  int count = 0;
+  for (int i = std::max(0, at.y - 1); i <= std::min(image.rows - 1, at.y + 1); ++i) {
+    const float* row = image.ptr<float>(i);
+    for (int j = std::max(0, at.x - 1); j <= std::min(image.cols - 1, at.x + 1); ++j, ++count) sum += row[j];
+  }
+  return sum / count;
 }
 
 // The spot within a sampled area, when it stands `detection` above the
