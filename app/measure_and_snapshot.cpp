@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <utility>
 
-#include "app/measurement_text.h"
+#include "measure/measurement_text.h"
 #include "platform/simple_controls.h"
 
 namespace {
@@ -34,7 +34,7 @@ void MeasureAndSnapshot::measure(const cv::Mat& frame) {
   // The live meter follows the spot from frame to frame; a snapshot searches
   // its own frame afresh, so its record holds that frame's spot.
   if (liveMeter_) liveMeter_->sample(frame);
-  if (snapshotAsked_) spot_ = measureSpot(frame);
+  if (snapshotAsked_) spot_ = measureSpot(frame).spot;
 }
 
 void MeasureAndSnapshot::measureInBackground() {

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "app/frame_rate.h"
-#include "app/snapshot_writer.h"
+#include "measure/frame_rate.h"
+#include "measure/snapshot_writer.h"
+#include "measure/spot_measurement.h"
+#include "measure/spot_meter_thread.h"
 #include "overlay/draw_overlay.h"
-#include "overlay/spot_measurement.h"
-#include "overlay/spot_meter_thread.h"
 
 class PictureCtrl;
 

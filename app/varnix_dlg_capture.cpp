@@ -157,7 +157,7 @@ void CVarnixDlg::framePass() {
     record.time = std::chrono::system_clock::now();
     record.overlayCenter = center;
     record.records = records;
-    record.view = videoWindow->view;
+    record.view = {videoWindow->view.zoomLevel, videoWindow->view.viewCenterX, videoWindow->view.viewCenterY};
     measureAndSnapshot->takeSnapshot(currentFrame, std::move(record));
   }
   // The viewport is shown straight from the frame: presentMat makes the one

@@ -5,12 +5,15 @@
 // follows a spot it found and searches the frame every few passes), and
 // "take" the part of it that the loop's own thread pays;
 // "search" is the whole-frame search that a first frame or a snapshot costs.
+// RunoutFit is the circle fit of a run-out track of so many points, as the
+// measuring thread would refit it after each measurement.
 
 #include <cmath>
 #include <string>
 
 #include "bench/yardstick.h"
-#include "overlay/spot_measurement.h"
+#include "measure/runout_track.h"
+#include "measure/spot_measurement.h"
 
 namespace {
 
@@ -62,6 +65,22 @@ void MeasureSearchBench(benchmark::State& state) {
   }
 }
 
+// A track swept a whole turn and then some, with sub-pixel centroid noise.
+void RunoutFitBench(benchmark::State& state) {
+  RunoutTrack track;
+  cv::RNG rng(7);
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    SpotMeasurement spot;
+    spot.x = 2000.0 + 40.0 * std::cos(0.004 * static_cast<double>(i)) + rng.gaussian(0.3);
+    spot.y = 1500.0 + 40.0 * std::sin(0.004 * static_cast<double>(i)) + rng.gaussian(0.3);
+    track.add(spot);
+  }
+  for (auto _ : state) {
+    auto fit = track.fit();
+    benchmark::DoNotOptimize(fit);
+  }
+}
+
 const bool registered = [] {
   const std::pair<Light, const char*> lights[] = {
       {Light::Spot, "spot"}, {Light::Ring, "ring"}, {Light::Nothing, "nothing"}};
@@ -76,6 +95,10 @@ const bool registered = [] {
                                      bench)
             ->Args({size.width, size.height, static_cast<int>(light)})
             ->Unit(benchmark::kMicrosecond);
+  for (const int points : {100, static_cast<int>(RunoutTrack::maxPoints)})
+    benchmark::RegisterBenchmark(("RunoutFit/" + std::to_string(points)).c_str(), RunoutFitBench)
+        ->Arg(points)
+        ->Unit(benchmark::kMicrosecond);
   registerNearestResize();
   return true;
 }();

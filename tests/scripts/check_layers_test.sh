@@ -11,12 +11,13 @@ check="$root/scripts/check-layers"
 
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$scratch"/{app,camera,overlay,params,platform,res,video}
+mkdir -p "$scratch"/{app,camera,measure,overlay,params,platform,res,video}
 touch "$scratch/app/a.h" "$scratch/platform/p.h" "$scratch/res/r.h" "$scratch/video/v.h" "$scratch/overlay/o.h"
 
 # What the layers allow.
 printf '#include "platform/p.h"\n' >"$scratch/res/ok.h"
 printf '#include "overlay/o.h"\n#include <vector>\n' >"$scratch/params/ok.cpp"
+printf '#include "overlay/o.h"\n' >"$scratch/measure/ok.cpp"
 printf '#include "res/r.h"\n#include "platform/p.h"\n#include <QWidget>\n' >"$scratch/video/ok.cpp"
 printf '#include "p.h"\n' >"$scratch/platform/ok.cpp"
 "$check" "$scratch"
@@ -29,6 +30,8 @@ cases=(
   'camera/bad.h|#include "platform/p.h"|platform/p.h'
   'overlay/bad.cpp|#include <QImage>|QImage'
   'params/bad.cpp|#  include "app/a.h"|app/a.h'
+  'measure/bad.h|#include "video/v.h"|video/v.h'
+  'measure/bad.cpp|#include <QString>|QString'
   'video/bad.cpp|#include "app/a.h"|app/a.h'
 )
 for row in "${cases[@]}"; do

@@ -1,33 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <ctime>
 #include <nlohmann/json.hpp>
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
 #include <string>
 
-#include "app/measurement_text.h"
-#include "app/snapshot_record.h"
-#include "app/snapshot_writer.h"
+#include "local_moment.h"
+#include "measure/measurement_text.h"
+#include "measure/snapshot_record.h"
+#include "measure/snapshot_writer.h"
 #include "temp_folder.h"
 
 namespace {
-
-using Clock = std::chrono::system_clock;
-
-// 2026-12-11 15:43:20.123 in local time.
-Clock::time_point localMoment() {
-  std::tm fields{};
-  fields.tm_year = 2026 - 1900;
-  fields.tm_mon = 11;
-  fields.tm_mday = 11;
-  fields.tm_hour = 15;
-  fields.tm_min = 43;
-  fields.tm_sec = 20;
-  fields.tm_isdst = -1;
-  return Clock::from_time_t(std::mktime(&fields)) + std::chrono::milliseconds(123);
-}
 
 SnapshotRecord sampleRecord() {
   SnapshotRecord record;
@@ -41,8 +26,9 @@ SnapshotRecord sampleRecord() {
   r.circle3 = {1, 900, 1, cv::Scalar(255, 0, 0, 0), "", ""};
   r.crosshair = {1, 100, 3, 450, cv::Scalar(255, 0, 255, 0), "", "", ""};
   r.centerOffset = {1, -5, 7, "", ""};
-  record.view = {3, 2000, 1100, 1280, 720};
-  record.spot = SpotMeasurement{1234.25, 987.5, 8.75, 152.5};
+  record.view = {3, 2000, 1100};
+  record.spot = SpotMeasurement{1234.25, 987.5, 8.75, 152.5, SpotFlags{true, false, true}};
+  record.runout = CircleFit{{1230.5, 990.25}, 41.5, 0.125, 250, 187.5};
   return record;
 }
 
@@ -74,11 +60,25 @@ TEST(SnapshotRecord, HoldsEveryFieldOfTheSnapshot) {
             (nlohmann::json{{"enabled", true}, {"vertical", -5}, {"horizontal", 7}}));
   EXPECT_EQ(json["view"], (nlohmann::json{{"zoomLevel", 3}, {"centerX", 2000}, {"centerY", 1100}}));
   EXPECT_EQ(json["spot"],
-            (nlohmann::json{{"x", 1234.25}, {"y", 987.5}, {"hfd", 8.75}, {"sharpness", 152.5}}));
+            (nlohmann::json{{"x", 1234.25},
+                            {"y", 987.5},
+                            {"hfd", 8.75},
+                            {"sharpness", 152.5},
+                            {"flags", {{"saturated", true}, {"nearEdge", false}, {"lowSignal", true}}}}));
+
+  EXPECT_EQ(json["runout"], (nlohmann::json{{"x", 1230.5},
+                                            {"y", 990.25},
+                                            {"radius", 41.5},
+                                            {"rms", 0.125},
+                                            {"points", 250},
+                                            {"arcDegrees", 187.5}}));
 
   SnapshotRecord withoutSpot = sampleRecord();
   withoutSpot.spot.reset();
-  EXPECT_TRUE(nlohmann::json::parse(snapshotJson(withoutSpot))["spot"].is_null());
+  withoutSpot.runout.reset();
+  const nlohmann::json without = nlohmann::json::parse(snapshotJson(withoutSpot));
+  EXPECT_TRUE(without["spot"].is_null());
+  EXPECT_TRUE(without.contains("runout") && without["runout"].is_null());
 }
 
 TEST(SnapshotRecord, NamesTheFileByLocalTimeToTheMillisecond) {
@@ -133,16 +133,27 @@ TEST(SnapshotWriter, FinishesEveryQueuedSnapshotBeforeItEnds) {
   EXPECT_TRUE(std::filesystem::exists(folder / "varnix-20261211-154320-163.json"));
 }
 
-TEST(MeasurementText, GivesTheOffsetFromTheOverlayCentreOrSaysNoSpot) {
-  const SpotMeasurement spot{1932.3456, 1076.8, 8.456, 152.34};
-  const auto lines = measurementLines(spot, OverlayCenter{1920.0f, 1080.0f}, 29.84);
-  ASSERT_EQ(lines.size(), 5u);
-  EXPECT_EQ(lines[0], "光斑偏移 dx +12.35  dy -3.20 px");
-  EXPECT_EQ(lines[1], "距离 12.75 px");
-  EXPECT_EQ(lines[2], "半通量直径 8.46 px");
-  EXPECT_EQ(lines[3], "锐度 152.3");
-  EXPECT_EQ(lines[4], "显示帧率 29.8 帧/秒");
-
-  const auto none = measurementLines(std::nullopt, OverlayCenter{1920.0f, 1080.0f}, 30.0);
-  EXPECT_EQ(none, (std::vector<std::string>{"未发现光斑", "显示帧率 30.0 帧/秒"}));
+TEST(MeasurementText, GivesTheOffsetFromTheOverlayCentreWithAWarningPerFlagOrSaysWhyNoSpot) {
+  const SpotMeasurement spot{1932.3456, 1076.8, 8.456, 152.34, {}};
+  SpotMeasurement doubtful = spot;
+  doubtful.flags = {true, true, true};
+  const std::vector<std::string> figures = {"光斑偏移 dx +12.35  dy -3.20 px", "距离 12.75 px",
+                                            "半通量直径 8.46 px", "锐度 152.3"};
+  const std::string rate = "显示帧率 29.8 帧/秒";
+  struct Case {
+    std::string name;
+    SpotResult measured;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"spot", {spot, {}}, {figures[0], figures[1], figures[2], figures[3], rate}},
+      {"every flag",
+       {doubtful, {}},
+       {figures[0], figures[1], figures[2], figures[3], "光斑饱和", "光斑靠近边缘", "光斑信号弱", rate}},
+      {"nothing stands out", {std::nullopt, NoSpotReason::NothingStandsOut}, {"未发现光斑", rate}},
+      {"pending", {std::nullopt, NoSpotReason::Pending}, {"未发现光斑", rate}},
+      {"unsupported frame", {std::nullopt, NoSpotReason::UnsupportedFrame}, {"此帧格式无法测量", rate}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(measurementLines(c.measured, OverlayCenter{1920.0f, 1080.0f}, 29.84), c.lines) << c.name;
 }

@@ -1,4 +1,4 @@
-#include "overlay/spot_measurement.h"
+#include "measure/spot_measurement.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "overlay/spot_meter_thread.h"
+#include "measure/spot_meter_thread.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ MovingSpot movingSpot(int index) {
 }
 
 void expectSpotAt(const cv::Mat& frame, double x, double y, double tolerance = 0.05) {
-  const auto spot = measureSpot(frame);
+  const auto spot = measureSpot(frame).spot;
   ASSERT_TRUE(spot.has_value());
   EXPECT_NEAR(spot->x, x, tolerance);
   EXPECT_NEAR(spot->y, y, tolerance);
@@ -85,7 +85,7 @@ void expectSpotAt(const cv::Mat& frame, double x, double y, double tolerance = 0
 }  // namespace
 
 // Tolerances are a tenth of the half-pixel error the overlay user would see.
-TEST(SpotMeasurement, FindsTheCentroidOfSpotsAndRingsToATenthOfAPixel) {
+TEST(SpotMeasurement, FindsTheCentroidOfSpotsAndRingsToATenthOfAPixelAndFlagsTheDoubtfulOnes) {
   struct Case {
     std::string name;
     double cx;
@@ -94,30 +94,87 @@ TEST(SpotMeasurement, FindsTheCentroidOfSpotsAndRingsToATenthOfAPixel) {
     Profile profile;
     double hfd;  // expected half-flux diameter
     double hfdTolerance;
+    SpotFlags flags;
   };
   const double sigma = 2.5;
+  const SpotFlags sound;
+  const SpotFlags saturated{.saturated = true};
+  const SpotFlags nearEdge{.nearEdge = true};
   const Case cases[] = {
-      {"gaussian at a quarter", 1000.25, 700.75, 20, gaussian(180, sigma), 2.3548 * sigma, 0.5},
-      {"gaussian at a half", 1000.5, 700.5, 20, gaussian(180, sigma), 2.3548 * sigma, 0.5},
-      {"gaussian at a tenth", 1234.1, 321.9, 20, gaussian(180, sigma), 2.3548 * sigma, 0.5},
-      {"wide gaussian", 600.7, 1100.2, 40, gaussian(120, 6.0), 2.3548 * 6.0, 0.8},
-      {"saturated spot", 640.3, 480.6, 40, gaussian(2000, 4.0), -1, 0},
-      {"ring", 900.25, 600.5, 110, ring(150, 80.0, 2.0), 160.0, 3.0},
-      // Wider than the measured neighbourhood's limit: measured on every other pixel.
-      {"large disc", 1000.3, 750.6, 630, disc(100, 600.0), 2.0 * 600.0 / std::sqrt(2.0), 5.0},
-      {"spot at the top-left edge", 6.4, 7.6, 20, gaussian(180, 2.0), 2.3548 * 2.0, 0.5},
-      {"spot at the bottom-right edge", 1993.6, 1492.3, 20, gaussian(180, 2.0), 2.3548 * 2.0, 0.5},
+      {"gaussian at a quarter", 1000.25, 700.75, 20, gaussian(180, sigma), 2.3548 * sigma, 0.5, sound},
+      {"gaussian at a half", 1000.5, 700.5, 20, gaussian(180, sigma), 2.3548 * sigma, 0.5, sound},
+      {"gaussian at a tenth", 1234.1, 321.9, 20, gaussian(180, sigma), 2.3548 * sigma, 0.5, sound},
+      {"wide gaussian", 600.7, 1100.2, 40, gaussian(120, 6.0), 2.3548 * 6.0, 0.8, sound},
+      {"saturated spot", 640.3, 480.6, 40, gaussian(2000, 4.0), -1, 0, saturated},
+      // Its peak touches the top of the range on one pixel only.
+      {"spot just short of saturation", 640.0, 480.0, 40, gaussian(236, 2.0), 2.3548 * 2.0, 0.5, sound},
+      {"ring", 900.25, 600.5, 110, ring(150, 80.0, 2.0), 160.0, 3.0, sound},
+      // Wider than the measured neighbourhood's limit: measured on every other
+      // pixel. Its neighbourhood, the disc with a margin of its radius, is
+      // larger than the frame.
+      {"large disc", 1000.3, 750.6, 630, disc(100, 600.0), 2.0 * 600.0 / std::sqrt(2.0), 5.0, nearEdge},
+      {"spot at the top-left edge", 6.4, 7.6, 20, gaussian(180, 2.0), 2.3548 * 2.0, 0.5, nearEdge},
+      {"spot at the bottom-right edge", 1993.6, 1492.3, 20, gaussian(180, 2.0), 2.3548 * 2.0, 0.5, nearEdge},
+      {"spot a little way from the edge", 60.4, 1430.6, 20, gaussian(180, 2.0), 2.3548 * 2.0, 0.5, sound},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     cv::Mat frame = darkFrame();
     addLight(frame, c.cx, c.cy, c.reach, c.profile);
-    const auto spot = measureSpot(frame);
+    const auto spot = measureSpot(frame).spot;
     ASSERT_TRUE(spot.has_value());
     EXPECT_NEAR(spot->x, c.cx, 0.05);
     EXPECT_NEAR(spot->y, c.cy, 0.05);
     if (c.hfd > 0) {
       EXPECT_NEAR(spot->halfFluxDiameter, c.hfd, c.hfdTolerance);
+    }
+    EXPECT_EQ(spot->flags.saturated, c.flags.saturated);
+    EXPECT_EQ(spot->flags.nearEdge, c.flags.nearEdge);
+    EXPECT_EQ(spot->flags.lowSignal, c.flags.lowSignal);
+  }
+}
+
+// A spot is faint against the noise around it: a spot that the quiet frame
+// lets through stands in a noisier patch (a glow, scattered light) less
+// than five of its noise deviations above it. A faint spot in noise all
+// over the frame is not reported at all.
+TEST(SpotMeasurement, FlagsASpotFaintAgainstTheNoiseAroundIt) {
+  const cv::Point2d patchCentre(1000.0, 700.0);
+  auto frameWith = [&](double patchNoise, double spotX, double spotY, double amplitude) {
+    cv::Mat frame = noisyFrame(2.0);
+    cv::Mat patch = frame(cv::Rect(cv::Point(patchCentre) - cv::Point(150, 150), cv::Size(300, 300)));
+    cv::Mat noise(patch.size(), CV_8UC3);
+    cv::randn(noise, cv::Scalar::all(backgroundLevel * 2), cv::Scalar::all(patchNoise));
+    noise.copyTo(patch);
+    addLight(frame, spotX, spotY, 40, gaussian(amplitude, 6.0));
+    return frame;
+  };
+  struct Case {
+    std::string name;
+    cv::Mat frame;
+    bool found;
+    bool lowSignal;
+  };
+  const Case cases[] = {
+      {"faint spot in the noisy patch", frameWith(8.0, patchCentre.x, patchCentre.y, 28), true, true},
+      {"the same spot on the quiet frame", frameWith(8.0, 400.3, 300.6, 28), true, false},
+      {"bright spot in the noisy patch", frameWith(8.0, patchCentre.x, patchCentre.y, 120), true, false},
+      {"faint spot in noise everywhere",
+       [] {
+         cv::Mat frame = noisyFrame(8.0);
+         addLight(frame, 1000.0, 700.0, 40, gaussian(28, 6.0));
+         return frame;
+       }(),
+       false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SpotResult measured = measureSpot(c.frame);
+    ASSERT_EQ(measured.spot.has_value(), c.found);
+    if (c.found) {
+      EXPECT_EQ(measured.spot->flags.lowSignal, c.lowSignal);
+      EXPECT_FALSE(measured.spot->flags.saturated);
+      EXPECT_FALSE(measured.spot->flags.nearEdge);
     }
   }
 }
@@ -137,7 +194,9 @@ TEST(SpotMeasurement, SaysNothingStandsOutOnAnEmptyOrNoisyFrame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_FALSE(measureSpot(c.frame).has_value());
+    const SpotResult measured = measureSpot(c.frame);
+    EXPECT_FALSE(measured.spot.has_value());
+    EXPECT_EQ(measured.reason, NoSpotReason::NothingStandsOut);
   }
 }
 
@@ -170,8 +229,8 @@ TEST(SpotMeasurement, ASharperSpotHasTheHigherSharpness) {
   cv::Mat soft = darkFrame();
   addLight(sharp, 1000.0, 750.0, 30, gaussian(200, 1.5));
   addLight(soft, 1000.0, 750.0, 30, gaussian(200, 4.0));
-  const auto sharpSpot = measureSpot(sharp);
-  const auto softSpot = measureSpot(soft);
+  const auto sharpSpot = measureSpot(sharp).spot;
+  const auto softSpot = measureSpot(soft).spot;
   ASSERT_TRUE(sharpSpot && softSpot);
   EXPECT_GT(sharpSpot->sharpness, 2.0 * softSpot->sharpness);
   EXPECT_LT(sharpSpot->halfFluxDiameter, softSpot->halfFluxDiameter);
@@ -186,8 +245,11 @@ TEST(SpotMeasurement, MeasuresGreyFramesAndRefusesOtherTypes) {
 
   cv::Mat deep;
   colour.convertTo(deep, CV_16UC3, 256);
-  EXPECT_FALSE(measureSpot(deep).has_value());
-  EXPECT_FALSE(measureSpot(cv::Mat()).has_value());
+  for (const cv::Mat& unsupported : {deep, cv::Mat()}) {
+    const SpotResult measured = measureSpot(unsupported);
+    EXPECT_FALSE(measured.spot.has_value());
+    EXPECT_EQ(measured.reason, NoSpotReason::UnsupportedFrame);
+  }
 }
 
 // Frame after frame, the meter follows the spot it found and still searches
@@ -197,7 +259,7 @@ TEST(SpotMeter, FollowsAMovingSpotAndFindsABrighterOneWithinAFewFrames) {
   for (int frameIndex = 0; frameIndex < 12; ++frameIndex) {
     SCOPED_TRACE(frameIndex);
     const MovingSpot moving = movingSpot(frameIndex);
-    const auto spot = meter.measure(moving.frame);
+    const auto spot = meter.measure(moving.frame).spot;
     ASSERT_TRUE(spot.has_value());
     EXPECT_NEAR(spot->x, moving.x, 0.05);
     EXPECT_NEAR(spot->y, moving.y, 0.05);
@@ -208,7 +270,7 @@ TEST(SpotMeter, FollowsAMovingSpotAndFindsABrighterOneWithinAFewFrames) {
   addLight(twoSpots, 1500.4, 1200.7, 20, gaussian(230, 2.5));
   int framesUntilFound = 0;
   for (; framesUntilFound < 10; ++framesUntilFound) {
-    const auto spot = meter.measure(twoSpots);
+    const auto spot = meter.measure(twoSpots).spot;
     ASSERT_TRUE(spot.has_value());
     if (std::abs(spot->x - 1500.4) < 0.05 && std::abs(spot->y - 1200.7) < 0.05) break;
   }
@@ -216,7 +278,30 @@ TEST(SpotMeter, FollowsAMovingSpotAndFindsABrighterOneWithinAFewFrames) {
 
   // Gone from its neighbourhood: the meter searches at once rather than
   // reporting a spot that is no longer there.
-  EXPECT_FALSE(meter.measure(darkFrame()).has_value());
+  EXPECT_FALSE(meter.measure(darkFrame()).spot.has_value());
+}
+
+// A spot followed from the frame's edge inwards is measured in a whole
+// neighbourhood again once it is clear of the edge: the one cut by the edge
+// must not stay cut.
+TEST(SpotMeter, FollowsASpotFromTheEdgeInwardsWithAWholeNeighbourhood) {
+  SpotMeter meter;
+  const double sigma = 4.0;
+  std::optional<SpotMeasurement> spot;
+  double x = 0.0;
+  for (int frameIndex = 0; frameIndex < 30; ++frameIndex) {
+    x = 8.3 + 5.0 * frameIndex;
+    cv::Mat frame = darkFrame();
+    addLight(frame, x, 700.6, 40, gaussian(150, sigma));
+    spot = meter.measure(frame).spot;
+    ASSERT_TRUE(spot.has_value()) << frameIndex;
+    if (frameIndex == 0) {
+      EXPECT_TRUE(spot->flags.nearEdge);
+    }
+  }
+  EXPECT_NEAR(spot->x, x, 0.05);
+  EXPECT_NEAR(spot->halfFluxDiameter, 2.3548 * sigma, 0.5);
+  EXPECT_FALSE(spot->flags.nearEdge);
 }
 
 // The loop takes the meter's sample before it draws the overlay into the
@@ -233,10 +318,12 @@ TEST(SpotMeter, MeasuresFromItsSampleAloneWhateverTheFrameBecomesAfterwards) {
     // An overlay drawn right over the spot, and a brighter one elsewhere.
     cv::circle(frame, cv::Point(700, 500), 30, cv::Scalar::all(255), 4, cv::LINE_AA);
     cv::circle(frame, cv::Point(1500, 1100), 10, cv::Scalar::all(255), cv::FILLED);
-    const auto spot = meter.measureSample(sample);
+    const SpotResult measured = meter.measureSample(sample);
+    const auto& spot = measured.spot;
     // The first frame is searched; the spot found is measured from the next on.
     if (frameIndex == 0) {
       EXPECT_FALSE(spot.has_value());
+      EXPECT_EQ(measured.reason, NoSpotReason::Pending);
       continue;
     }
     ASSERT_TRUE(spot.has_value());
@@ -255,9 +342,9 @@ TEST(SpotMeter, FindsASpotComingIntoViewWithinAFewFrames) {
     SpotMeter meter;
     SpotSample sample;
     auto measure = [&](const cv::Mat& frame) {
-      if (!split) return meter.measure(frame);
+      if (!split) return meter.measure(frame).spot;
       meter.take(frame, sample);
-      return meter.measureSample(sample);
+      return meter.measureSample(sample).spot;
     };
     for (int i = 0; i < 6; ++i) EXPECT_FALSE(measure(darkFrame()).has_value());
     int framesUntilFound = 1;
@@ -281,26 +368,34 @@ TEST(SpotMeter, AHotPixelAloneCostsNoSearchOnEveryFrame) {
   for (int i = 0; i < 16; ++i) {
     meter.take(frame, sample);
     if (sample.searchStep > 0) ++searches;
-    EXPECT_FALSE(meter.measureSample(sample).has_value());
+    EXPECT_FALSE(meter.measureSample(sample).spot.has_value());
   }
   EXPECT_LE(searches, 4);
 }
 
 // The thread measures the frame sampled last while the caller changes it,
-// and hands the spot over with the next frame.
+// and hands the spot over with the next frame, and each measurement once
+// with the number of its frame.
 TEST(SpotMeterThread, MeasuresEachSampledFrameWhileTheCallerDrawsIntoIt) {
   SpotMeterThread meter;
-  EXPECT_FALSE(meter.latest().has_value());
+  EXPECT_FALSE(meter.latest().spot.has_value());
   std::optional<SpotMeasurement> spot;
   for (int frameIndex = 0; frameIndex < 6; ++frameIndex) {
     SCOPED_TRACE(frameIndex);
     const double x = 900.4 + 2.0 * frameIndex;
     cv::Mat frame = darkFrame();
     addLight(frame, x, 650.7, 20, gaussian(140, 2.5));
-    meter.sample(frame);
+    meter.sample(frame, 100 + frameIndex);
     // The first frame's search finds the spot and the second measures it.
     EXPECT_EQ(meter.answered(), frameIndex >= 2);
-    spot = meter.latest();  // of the frame before
+    spot = meter.latest().spot;  // of the frame before
+    const auto taken = meter.takeNew();
+    ASSERT_EQ(taken.has_value(), frameIndex >= 1);
+    if (taken) {
+      EXPECT_EQ(taken->frameNumber, 100 + frameIndex - 1);
+      EXPECT_EQ(taken->measured.spot.has_value(), spot.has_value());
+    }
+    EXPECT_FALSE(meter.takeNew().has_value());
     meter.measureSampled();
     frame.setTo(cv::Scalar::all(255));
     if (frameIndex >= 2) {
@@ -312,7 +407,7 @@ TEST(SpotMeterThread, MeasuresEachSampledFrameWhileTheCallerDrawsIntoIt) {
   // Sampling waits for the frame being measured; the meter may end while
   // one still is.
   meter.sample(darkFrame());
-  ASSERT_TRUE(meter.latest().has_value());
-  EXPECT_NEAR(meter.latest()->x, 910.4, 0.05);
+  ASSERT_TRUE(meter.latest().spot.has_value());
+  EXPECT_NEAR(meter.latest().spot->x, 910.4, 0.05);
   meter.measureSampled();
 }

@@ -1,4 +1,4 @@
-#include "app/snapshot_writer.h"
+#include "measure/snapshot_writer.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <string_view>

@@ -5,10 +5,17 @@
 #include <optional>
 #include <string>
 
+#include "measure/circle_fit.h"
+#include "measure/spot_measurement.h"
 #include "overlay/draw_overlay.h"
 #include "overlay/overlay_records.h"
-#include "overlay/spot_measurement.h"
-#include "video/view_state.h"
+
+// The video window's zoom level and the frame point at the centre of its view.
+struct SnapshotView {
+  int zoomLevel = 1;
+  int centerX = 0;
+  int centerY = 0;
+};
 
 // What is written beside a snapshot's picture: when, from which camera, the
 // overlay as it was drawn, the view the user had and the spot measured on
@@ -19,12 +26,13 @@ struct SnapshotRecord {
   cv::Size frameSize;
   OverlayCenter overlayCenter;
   OverlayRecords records;
-  ViewState view;
+  SnapshotView view;
   std::optional<SpotMeasurement> spot;  // nullopt: nothing stood out
+  std::optional<CircleFit> runout;      // the run-out track's circle; nullopt: none fitted
 };
 
-// The record as JSON text; colours as "#rrggbb", the spot in frame pixels
-// or null.
+// The record as JSON text; colours as "#rrggbb", the spot and the run-out
+// circle in frame pixels, each or null.
 std::string snapshotJson(const SnapshotRecord& record);
 
 // "varnix-YYYYMMDD-HHMMSS-mmm" in local time: the snapshot's file name

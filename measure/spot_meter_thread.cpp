@@ -1,4 +1,4 @@
-#include "overlay/spot_meter_thread.h"
+#include "measure/spot_meter_thread.h"
 
 SpotMeterThread::~SpotMeterThread() {
   {
@@ -13,13 +13,14 @@ void SpotMeterThread::waitUntilIdle(std::unique_lock<std::mutex>& lock) {
   changed_.wait(lock, [this] { return !busy_; });
 }
 
-void SpotMeterThread::sample(const cv::Mat& frame) {
+void SpotMeterThread::sample(const cv::Mat& frame, std::int64_t frameNumber) {
   {
     std::unique_lock<std::mutex> lock(mutex_);
     waitUntilIdle(lock);
   }
   // Idle: the meter and its sample are this thread's until busy_ is set.
   meter_.take(frame, sample_);
+  sampleFrameNumber_ = frameNumber;
   std::lock_guard<std::mutex> lock(mutex_);
   sampled_ = true;
 }
@@ -35,9 +36,16 @@ void SpotMeterThread::measureSampled() {
   changed_.notify_all();
 }
 
-std::optional<SpotMeasurement> SpotMeterThread::latest() {
+SpotResult SpotMeterThread::latest() {
   std::lock_guard<std::mutex> lock(mutex_);
   return latest_;
+}
+
+std::optional<LiveMeasurement> SpotMeterThread::takeNew() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!latestIsNew_) return std::nullopt;
+  latestIsNew_ = false;
+  return LiveMeasurement{latest_, latestFrameNumber_};
 }
 
 bool SpotMeterThread::answered() {
@@ -51,10 +59,12 @@ void SpotMeterThread::run() {
     changed_.wait(lock, [this] { return busy_ || stopping_; });
     if (stopping_) return;
     lock.unlock();
-    std::optional<SpotMeasurement> spot = meter_.measureSample(sample_);
+    SpotResult result = meter_.measureSample(sample_);
     const bool measuredToTheEnd = !meter_.wantsMoreOfThisFrame();
     lock.lock();
-    latest_ = spot;
+    latest_ = result;
+    latestFrameNumber_ = sampleFrameNumber_;
+    latestIsNew_ = true;
     answered_ = answered_ || measuredToTheEnd;
     busy_ = false;
     changed_.notify_all();

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/snapshot_record.h"
+#include "measure/snapshot_record.h"
 
 struct SnapshotResult {
   bool written = false;

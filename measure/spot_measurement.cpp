@@ -1,4 +1,4 @@
-#include "overlay/spot_measurement.h"
+#include "measure/spot_measurement.h"
 
 #include <algorithm>
 #include <array>
@@ -38,6 +38,13 @@ constexpr int minSpotPixels = 3;
 constexpr int peakTries = 3;
 // Radii are binned this finely for the half-flux diameter.
 constexpr double radiusBin = 0.05;
+// A spot is saturated when more than this many of its pixels are at the top
+// of the range: a single one may be a hot pixel or a glint.
+constexpr int maxPixelsAtTop = 3;
+constexpr std::uint8_t topOfRange = 255;
+// A spot whose peak stands less than this many noise deviations above its
+// background is flagged as faint.
+constexpr double lowSignalDeviations = 5.0;
 
 struct Background {
   double level = 0.0;
@@ -89,7 +96,9 @@ Background backgroundOf(const cv::Mat& sample) {
   return {static_cast<double>(median), 1.4826 * deviation};
 }
 
-double borderMedian(const cv::Mat& image) {
+// The border of a neighbourhood lies off the spot: its median and spread are
+// the local background, which may differ from the frame's (vignetting, glow).
+Background borderBackground(const cv::Mat& image) {
   std::vector<float> border;
   border.reserve(2 * (image.rows + image.cols));
   for (int j = 0; j < image.cols; ++j) {
@@ -102,7 +111,11 @@ double borderMedian(const cv::Mat& image) {
   }
   const auto middle = border.begin() + static_cast<std::ptrdiff_t>(border.size() / 2);
   std::nth_element(border.begin(), middle, border.end());
-  return *middle;
+  const float median = *middle;
+  for (float& value : border) value = std::abs(value - median);
+  std::nth_element(border.begin(), middle, border.end());
+  // 1.4826 turns the absolute deviation of Gaussian noise into its standard deviation.
+  return {median, 1.4826 * *middle};
 }
 
 // Diameter of the circle around (cx, cy) holding half the weight. A pixel's
@@ -146,23 +159,48 @@ bool isMeasurable(const cv::Mat& frame) {
          (frame.channels() == 1 || frame.channels() == 3 || frame.channels() == 4);
 }
 
-// The brightness of `area`, on every n-th pixel when the area is large.
-void takeArea(const cv::Mat& frame, const cv::Rect& area, SpotSample::Area& out) {
-  out.area = area;
-  out.step = std::max(1, (std::max(area.width, area.height) + measureSide - 1) / measureSide);
-  sampleBrightness(frame(area), out.step, out.brightness);
+// The brightness of the part of `wanted` in the frame, on every n-th pixel
+// when it is large.
+void takeArea(const cv::Mat& frame, const cv::Rect& wanted, SpotSample::Area& out) {
+  out.wanted = wanted;
+  out.area = wanted & cv::Rect(cv::Point(), frame.size());
+  out.step = std::max(1, (std::max(out.area.width, out.area.height) + measureSide - 1) / measureSide);
+  sampleBrightness(frame(out.area), out.step, out.brightness);
 }
 
-// The spot within a sampled area, when it stands `detection` above the local background.
+// More than a few pixels of the area's sample at the top of the range.
+bool isSaturated(const cv::Mat& brightness) {
+  int atTop = 0;
+  for (int i = 0; i < brightness.rows; ++i) {
+    const std::uint8_t* row = brightness.ptr<std::uint8_t>(i);
+    for (int j = 0; j < brightness.cols; ++j)
+      if (row[j] == topOfRange && ++atTop > maxPixelsAtTop) return true;
+  }
+  return false;
+}
+
+// The mean of the 3 x 3 pixels around `at` (fewer at the border): a peak
+// that one noisy pixel alone cannot make.
+double meanAround(const cv::Mat& image, cv::Point at) {
+  double sum = 0.0;
+  int count = 0;
+  for (int i = std::max(0, at.y - 1); i <= std::min(image.rows - 1, at.y + 1); ++i) {
+    const float* row = image.ptr<float>(i);
+    for (int j = std::max(0, at.x - 1); j <= std::min(image.cols - 1, at.x + 1); ++j, ++count) sum += row[j];
+  }
+  return sum / count;
+}
+
+// The spot within a sampled area, when it stands `detection` above the
+// local background; `noiseDeviation` is the frame's noise.
 std::optional<SpotMeasurement> measureArea(const SpotSample::Area& sampled, double noiseDeviation,
                                            double detection) {
   cv::Mat brightness;
   sampled.brightness.convertTo(brightness, CV_32F);
   if (brightness.rows < 3 || brightness.cols < 3) return std::nullopt;
 
-  // The border of the neighbourhood lies off the spot: its median is the
-  // local background, which may differ from the frame's (vignetting, glow).
-  const double background = borderMedian(brightness);
+  const Background local = borderBackground(brightness);
+  const double background = local.level;
   const double floor = background + std::max(weightDeviations * noiseDeviation, minWeightLevel);
   const cv::Mat unlit = brightness <= floor;
   // The light above the background gives the half-flux diameter; the light
@@ -173,7 +211,8 @@ std::optional<SpotMeasurement> measureArea(const SpotSample::Area& sampled, doub
   cv::Mat weights = brightness - floor;
   weights.setTo(0.0f, unlit);
   double peak = 0.0;
-  cv::minMaxLoc(light, nullptr, &peak);
+  cv::Point peakAt;
+  cv::minMaxLoc(light, nullptr, &peak, nullptr, &peakAt);
   if (peak < detection || cv::countNonZero(weights) < minSpotPixels) return std::nullopt;
 
   const cv::Moments moments = cv::moments(weights, false);
@@ -193,45 +232,47 @@ std::optional<SpotMeasurement> measureArea(const SpotSample::Area& sampled, doub
   spot.y = sampled.area.y + cy * step;
   spot.halfFluxDiameter = halfFluxDiameter(light, cx, cy, cv::sum(light)[0]) * step;
   spot.sharpness = deviation[0] * deviation[0];
+  spot.flags.saturated = peak + background >= topOfRange && isSaturated(sampled.brightness);
+  spot.flags.nearEdge = sampled.area != sampled.wanted;
+  spot.flags.lowSignal = meanAround(brightness, peakAt) - background <
+                         lowSignalDeviations * std::max(noiseDeviation, local.deviation);
   return spot;
 }
 
 // The frame area around `region` of the search sample, with a margin wide enough for the spot's faint wings
-// and for a local background beyond them.
-cv::Rect neighbourhoodOf(const cv::Rect& region, int step, cv::Size frameSize) {
+// and for a local background beyond them; it may reach beyond the frame.
+cv::Rect neighbourhoodOf(const cv::Rect& region, int step) {
   const cv::Rect inFrame(region.x * step, region.y * step, region.width * step, region.height * step);
   const int margin = std::max(inFrame.width, inFrame.height) / 2 + 2 * step + 4;
-  const cv::Rect grown(inFrame.x - margin, inFrame.y - margin, inFrame.width + 2 * margin,
-                       inFrame.height + 2 * margin);
-  return grown & cv::Rect(cv::Point(0, 0), frameSize);
+  return {inFrame.x - margin, inFrame.y - margin, inFrame.width + 2 * margin, inFrame.height + 2 * margin};
 }
 
 // The neighbourhood followed, moved to keep the spot in its middle.
-cv::Rect recentred(const cv::Rect& area, const SpotMeasurement& spot, cv::Size frameSize) {
+cv::Rect recentred(const cv::Rect& area, const SpotMeasurement& spot) {
   const cv::Point center(cvRound(spot.x), cvRound(spot.y));
-  return cv::Rect(center - cv::Point(area.width / 2, area.height / 2), area.size()) &
-         cv::Rect(cv::Point(), frameSize);
+  return {center - cv::Point(area.width / 2, area.height / 2), area.size()};
 }
 
 }  // namespace
 
-std::optional<SpotMeasurement> measureSpot(const cv::Mat& frame) {
+SpotResult measureSpot(const cv::Mat& frame) {
   SpotMeter meter;
   return meter.measure(frame);
 }
 
-std::optional<SpotMeasurement> SpotMeter::measure(const cv::Mat& frame) {
+SpotResult SpotMeter::measure(const cv::Mat& frame) {
   // At most three rounds: the neighbourhood followed, a search when the spot
   // has left it, and the places that search found.
   constexpr int maxRounds = 3;
   SpotSample sample;
-  std::optional<SpotMeasurement> spot;
+  SpotResult result;
   for (int round = 0; round < maxRounds; ++round) {
     take(frame, sample);
-    if (auto measured = measureSample(sample)) spot = measured;
+    SpotResult measured = measureSample(sample);
+    if (measured.spot || !result.spot) result = measured;
     if (!moreOnThisFrame_) break;
   }
-  return spot;
+  return result;
 }
 
 void SpotMeter::take(const cv::Mat& frame, SpotSample& sample) const {
@@ -252,9 +293,9 @@ void SpotMeter::take(const cv::Mat& frame, SpotSample& sample) const {
   }
 }
 
-std::optional<SpotMeasurement> SpotMeter::measureSample(const SpotSample& sample) {
+SpotResult SpotMeter::measureSample(const SpotSample& sample) {
   moreOnThisFrame_ = false;
-  if (sample.frameSize.empty()) return std::nullopt;
+  if (sample.frameSize.empty()) return {std::nullopt, NoSpotReason::UnsupportedFrame};
   if (sample.frameSize != frameSize_) {
     // Another camera format: nothing followed so far applies.
     frameSize_ = sample.frameSize;
@@ -265,7 +306,7 @@ std::optional<SpotMeasurement> SpotMeter::measureSample(const SpotSample& sample
   std::optional<SpotMeasurement> spot;
   for (std::size_t i = 0; i < sample.areaCount && !spot; ++i)
     if ((spot = measureArea(sample.areas[i], noiseDeviation_, detection_)))
-      areas_ = {recentred(sample.areas[i].area, *spot, frameSize_)};
+      areas_ = {recentred(sample.areas[i].wanted, *spot)};
   if (!spot && sample.areaCount > 0) {
     // A spot gone from its neighbourhood is searched for at once rather
     // than reported where it no longer is. Places a search found that prove
@@ -274,10 +315,15 @@ std::optional<SpotMeasurement> SpotMeter::measureSample(const SpotSample& sample
     areas_.clear();
   }
   following_ = spot.has_value();
+  // Without a spot, the answer is this frame's when nothing more is to be
+  // measured on it.
+  const auto result = [&] {
+    return SpotResult{spot, moreOnThisFrame_ ? NoSpotReason::Pending : NoSpotReason::NothingStandsOut};
+  };
   if (sample.searchStep == 0) {
     ++passesSinceSearch_;
     moreOnThisFrame_ = searchNow_;
-    return spot;
+    return result();
   }
 
   passesSinceSearch_ = 0;
@@ -287,16 +333,16 @@ std::optional<SpotMeasurement> SpotMeter::measureSample(const SpotSample& sample
   const std::vector<cv::Rect> found = searchSample(sample, background.level, detection);
   if (found.empty()) {
     if (!spot) areas_.clear();
-    return spot;
+    return result();
   }
   noiseDeviation_ = background.deviation;
   detection_ = detection;
   // A spot followed and still the brightest is followed on; anything else
   // makes the places found the ones to measure.
-  if (spot && found.front().contains(cv::Point(cvRound(spot->x), cvRound(spot->y)))) return spot;
+  if (spot && found.front().contains(cv::Point(cvRound(spot->x), cvRound(spot->y)))) return result();
   areas_ = found;
   moreOnThisFrame_ = true;
-  return spot;
+  return result();
 }
 
 std::vector<cv::Rect> SpotMeter::searchSample(const SpotSample& sample, double backgroundLevel,
@@ -317,7 +363,7 @@ std::vector<cv::Rect> SpotMeter::searchSample(const SpotSample& sample, double b
     cv::dilate(region_, region_, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)));
     cv::Rect bounds;
     cv::floodFill(region_, at, cv::Scalar(128), &bounds, cv::Scalar(), cv::Scalar(), 8);
-    found.push_back(neighbourhoodOf(bounds, sample.searchStep, sample.frameSize));
+    found.push_back(neighbourhoodOf(bounds, sample.searchStep));
     // It may prove no spot (a hot pixel): the next brightest place is the next to try.
     smooth_(bounds).setTo(cv::Scalar(0));
   }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <chrono>
+
+#include "measure/circle_fit.h"
+#include "measure/runout_track.h"
+#include "measure/spot_measurement.h"
+#include "measure/trend_buffer.h"
+#include "overlay/draw_overlay.h"
+
+// What the alignment instrument makes of the live measurements beyond the
+// latest spot: the run-out track and its circle while collecting, and the
+// trend while it is shown. Fed every live measurement and read for drawing
+// and for the box, by one thread at a time. Feeding refits the circle (well
+// under a tenth of a millisecond for a full track), so it belongs on the
+// measuring thread or in the loop's wait rather than in the pass.
+class AlignmentFigures {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  void add(const SpotResult& measured, OverlayCenter center, Clock::time_point time);
+
+  // Collecting again goes on with the track as it was; clearRunout() empties it.
+  void setRunoutCollecting(bool on) { runoutCollecting_ = on; }
+  bool runoutCollecting() const { return runoutCollecting_; }
+  void clearRunout();
+  // The trend starts afresh each time it is shown.
+  void setTrendShown(bool shown);
+  bool trendShown() const { return trendShown_; }
+
+  const RunoutTrack& runoutTrack() const { return track_; }
+  // The circle of the track as it is.
+  const CircleFitResult& runout() const { return runout_; }
+  const TrendBuffer& trend() const { return trend_; }
+
+ private:
+  bool runoutCollecting_ = false;
+  bool trendShown_ = false;
+  RunoutTrack track_;
+  CircleFitResult runout_;
+  TrendBuffer trend_;
+};

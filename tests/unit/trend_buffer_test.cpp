@@ -1,0 +1,58 @@
+#include "measure/trend_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+using Clock = TrendBuffer::Clock;
+constexpr OverlayCenter center{1000.0f, 500.0f};
+
+std::optional<SpotMeasurement> spotAt(double distance, double hfd) {
+  SpotMeasurement spot;
+  spot.x = center.cx + distance * 0.6;
+  spot.y = center.cy - distance * 0.8;
+  spot.halfFluxDiameter = hfd;
+  return spot;
+}
+
+}  // namespace
+
+// One sample a second for 40 s: the best of the first ten seconds is
+// forgotten with them, a missing spot stays a gap, and with no spot at the
+// last sample there is no current value.
+TEST(TrendBuffer, KeepsTheLastThirtySecondsWithTheirGapsAndTheirCurrentAndBestValues) {
+  const Clock::time_point start{};
+  TrendBuffer trend;
+  for (int second = 0; second <= 40; ++second) {
+    std::optional<SpotMeasurement> spot;
+    if (second == 5)
+      spot = spotAt(0.5, 2.0);
+    else if (second != 35)
+      spot = spotAt(10.0 + second % 7, 30.0 - 0.25 * second);
+    trend.add(start + std::chrono::seconds(second), spot, center);
+  }
+  const auto& samples = trend.samples();
+  ASSERT_EQ(samples.size(), 31u);
+  EXPECT_EQ(samples.front().time, start + std::chrono::seconds(10));
+  EXPECT_EQ(samples.back().time, start + std::chrono::seconds(40));
+  std::vector<int> gaps;
+  for (const TrendSample& sample : samples)
+    if (!sample.spotFound) gaps.push_back(static_cast<int>((sample.time - start) / std::chrono::seconds(1)));
+  EXPECT_EQ(gaps, std::vector<int>{35});
+
+  EXPECT_NEAR(*trend.distance().current, 10.0 + 40 % 7, 1e-6);
+  EXPECT_NEAR(*trend.distance().best, 10.0, 1e-6);
+  EXPECT_NEAR(*trend.halfFluxDiameter().current, 20.0, 1e-9);
+  EXPECT_NEAR(*trend.halfFluxDiameter().best, 20.0, 1e-9);
+
+  trend.add(start + std::chrono::seconds(41), std::nullopt, center);
+  EXPECT_FALSE(trend.distance().current.has_value());
+  EXPECT_TRUE(trend.distance().best.has_value());
+
+  trend.clear();
+  EXPECT_TRUE(trend.samples().empty());
+  EXPECT_FALSE(trend.halfFluxDiameter().best.has_value());
+}
