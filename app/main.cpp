@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/opencv_threads.h"
 #include "app/resources.h"
 #include "app/varnix_app.h"
 #include "app/version_record.h"
@@ -14,6 +15,7 @@
 #include "platform/icon.h"
 
 int main(int argc, char** argv) {
+  useOpenCvThreadCountFromEnvironment();
   // Decided before the toolkit starts, which reads it once.
   if (const auto platform = chooseWindowPlatform([](const char* name) { return std::getenv(name); }))
     ::setenv("QT_QPA_PLATFORM", platform->c_str(), 0);

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "app/app_globals.h"
+#include "app/opencv_threads.h"
 #include "app/varnix_dlg.h"
 #include "bench/loop_run.h"
 #include "bench/on_user_space_camera.h"
@@ -197,6 +198,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!onUserSpaceCamera()) runOnTheUserSpaceCamera(argv, width, height);
+  useOpenCvThreadCountFromEnvironment();
 
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
@@ -258,6 +260,7 @@ int main(int argc, char** argv) {
   std::printf("camera set to MJPG %dx%d, frames drawn on %dx%d, %.1f s measured, %u cores\n", width, height,
               delivered.width, delivered.height, elapsedSeconds, cores);
   std::printf("camera frame bytes: %ju (quality 90, 4:2:0)\n", frameBytes);
+  std::printf("OpenCV threads: %d\n", cv::getNumThreads());
   if (const char* fault = std::getenv("FAKEUVC_FAULT")) std::printf("camera fault: %s\n", fault);
   std::printf("camera frames per second: %.2f (whole: %.2f)\n", cameraFps, wholeFps);
   std::printf("presented frames per second: %.2f\n", presentedFps);

@@ -14,9 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <opencv2/core/utility.hpp>
 #include <string>
 
 #include "app/app_globals.h"
+#include "app/opencv_threads.h"
 #include "app/varnix_dlg.h"
 #include "bench/loop_run.h"
 #include "camera/camera_system_factory.h"
@@ -38,6 +40,7 @@ long peakResidentKiB() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  useOpenCvThreadCountFromEnvironment();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("VARNIX_SIM_NO_PACING", "1");
   QApplication application(argc, argv);
@@ -82,6 +85,7 @@ int main(int argc, char** argv) {
               boxShown ? "shown" : "off", elapsedSeconds, passesAtEnd - passesAtStart);
   std::printf("peak resident memory %.1f MiB (frame %.1f MiB)\n",
               static_cast<double>(peakResidentKiB()) / 1024.0, 4000.0 * 3000.0 * 3.0 / (1024.0 * 1024.0));
+  std::printf("OpenCV threads: %d\n", cv::getNumThreads());
   std::printf("passes per second (at most %.1f possible): %.2f\n", 1000.0 / 30.0, passesPerSecond);
   return 0;
 }

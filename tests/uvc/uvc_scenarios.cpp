@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/app_globals.h"
+#include "app/opencv_threads.h"
 #include "app/varnix_app.h"
 #include "app/varnix_dlg.h"
 #include "camera/v4l2_capture.h"
@@ -158,6 +159,7 @@ int start() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  useOpenCvThreadCountFromEnvironment();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
