@@ -61,28 +61,39 @@ int main(int argc, char** argv) {
 
   long passesAtStart = 0;
   long passesAtEnd = 0;
-  bool boxShown = false;
-  const double elapsedSeconds = runMeasuredStretch(
-      dialog, warmUpMs, seconds,
-      {.afterTicking =
-           [&] {
-             if (measure && videoWindow != nullptr && videoWindow->window() != nullptr) {
-               QKeyEvent press(QEvent::KeyPress, Qt::Key_M, Qt::NoModifier, "m");
-               QApplication::sendEvent(videoWindow->window(), &press);
-             }
-           },
-       .atStart =
-           [&] {
-             // The box proves the measurement really runs in the measured stretch.
-             boxShown = videoWindow != nullptr && videoWindow->pictureCtrl != nullptr &&
-                        !videoWindow->pictureCtrl->cornerText(PictureCorner::TopLeft).isEmpty();
-             passesAtStart = dialog.passCount;
-           },
-       .atEnd = [&] { passesAtEnd = dialog.passCount; }});
+  // The box proves the measurement really runs in the measured stretch. A
+  // slow build (under a thread checker, say) may show it only later.
+  const auto boxOnScreen = [] {
+    return videoWindow != nullptr && videoWindow->pictureCtrl != nullptr &&
+           !videoWindow->pictureCtrl->cornerText(PictureCorner::TopLeft).isEmpty();
+  };
+  bool boxAtStart = false;
+  bool boxAtEnd = false;
+  const double elapsedSeconds =
+      runMeasuredStretch(dialog, warmUpMs, seconds,
+                         {.afterTicking =
+                              [&] {
+                                if (measure && videoWindow != nullptr && videoWindow->window() != nullptr) {
+                                  QKeyEvent press(QEvent::KeyPress, Qt::Key_M, Qt::NoModifier, "m");
+                                  QApplication::sendEvent(videoWindow->window(), &press);
+                                }
+                              },
+                          .atStart =
+                              [&] {
+                                boxAtStart = boxOnScreen();
+                                passesAtStart = dialog.passCount;
+                              },
+                          .atEnd =
+                              [&] {
+                                boxAtEnd = boxOnScreen();
+                                passesAtEnd = dialog.passCount;
+                              }});
 
   const double passesPerSecond = static_cast<double>(passesAtEnd - passesAtStart) / elapsedSeconds;
-  std::printf("frame size 4000x3000, measurement box %s, %.1f s measured, %ld passes\n",
-              boxShown ? "shown" : "off", elapsedSeconds, passesAtEnd - passesAtStart);
+  std::printf("frame size 4000x3000, %.1f s measured, %ld passes\n", elapsedSeconds,
+              passesAtEnd - passesAtStart);
+  std::printf("measurement box at the start: %s, at the end: %s\n", boxAtStart ? "shown" : "off",
+              boxAtEnd ? "shown" : "off");
   std::printf("peak resident memory %.1f MiB (frame %.1f MiB)\n",
               static_cast<double>(peakResidentKiB()) / 1024.0, 4000.0 * 3000.0 * 3.0 / (1024.0 * 1024.0));
   std::printf("OpenCV threads: %d\n", cv::getNumThreads());
