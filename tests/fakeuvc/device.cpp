@@ -476,13 +476,15 @@ void Device::unplug() {
   owner_ = nullptr;
   logEvent("unplug");
   if (const auto& after = settings().replugAfter) {
-    if (replugTimer_.joinable()) retired_.push_back(std::move(replugTimer_));
+    // Detached: the device is never destroyed, and a timer that has fired
+    // would otherwise stay a finished thread nobody joins, which a thread
+    // checker reports at exit as leaked.
     const auto due = std::chrono::steady_clock::now() + *after;
-    replugTimer_ = std::thread([this, due] {
+    std::thread([this, due] {
       std::this_thread::sleep_until(due);
       const std::lock_guard lock(mutex_);
       replug();
-    });
+    }).detach();
   }
   updateReadiness();
 }

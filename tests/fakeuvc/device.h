@@ -125,7 +125,6 @@ class Device {
   bool plugged_;
   std::uint64_t incarnation_ = 0;
   std::map<unsigned, unsigned> holds_;  // node number: opens and mappings left on it
-  std::thread replugTimer_;
 };
 
 }  // namespace fakeuvc
