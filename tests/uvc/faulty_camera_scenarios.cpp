@@ -1,7 +1,11 @@
 #include "tests/uvc/faulty_camera_scenarios.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSocketNotifier>
 #include <QWheelEvent>
 #include <QWidget>
 #include <chrono>
@@ -121,6 +125,20 @@ int silent() {
   std::chrono::steady_clock::time_point postedAt;
   double closeWaitedMs = -1;
   std::thread clicker;
+  // The click from outside arrives as the window system's input does: a
+  // descriptor turning readable, which the loop's event dispatch watches.
+  // The byte also hands postedAt over where a thread checker can see it
+  // (a queued call's hand-over happens inside Qt, out of its sight).
+  int clickPipe[2] = {-1, -1};
+  if (::pipe2(clickPipe, O_CLOEXEC) != 0) return 1;
+  QSocketNotifier clickArrived(clickPipe[0], QSocketNotifier::Read);
+  QObject::connect(&clickArrived, &QSocketNotifier::activated, [&] {
+    char byte = 0;
+    if (::read(clickPipe[0], &byte, 1) != 1) return;
+    closeWaitedMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - postedAt).count();
+    dialog.SendCommand(ctl::CloseCamera);
+  });
   runScenarioStages(
       dialog, {{[&] { return dialog.passCount >= 1 && !sinceOpen.isValid(); }, [&] { sinceOpen.start(); }},
                {[&] { return notices().contains(silentNotice); },
@@ -132,19 +150,15 @@ int silent() {
                   clicker = std::thread([&] {
                     std::this_thread::sleep_for(std::chrono::milliseconds(137));
                     postedAt = std::chrono::steady_clock::now();
-                    QMetaObject::invokeMethod(
-                        QCoreApplication::instance(),
-                        [&] {
-                          closeWaitedMs = std::chrono::duration<double, std::milli>(
-                                              std::chrono::steady_clock::now() - postedAt)
-                                              .count();
-                          dialog.SendCommand(ctl::CloseCamera);
-                        },
-                        Qt::QueuedConnection);
+                    const char click = 1;
+                    if (::write(clickPipe[1], &click, 1) != 1) std::perror("click");
                   });
                 }},
                {[&] { return closeWaitedMs >= 0; }, [&] { dialog.SendCommand(ctl::CloseProgram); }}});
   if (clicker.joinable()) clicker.join();
+  clickArrived.setEnabled(false);
+  ::close(clickPipe[0]);
+  ::close(clickPipe[1]);
   std::printf("the close click waited %.1f ms\n", closeWaitedMs);
   return failures == 0 ? 0 : 1;
 }

@@ -69,6 +69,9 @@ int slowReader() {
   const auto devices = V4l2CameraSystem().enumerateDevices();
   check(devices.size() == 1, "one camera listed");
   if (devices.empty()) return 1;
+  // A runtime may start a helper thread of its own with the first thread
+  // (ThreadSanitizer does); one started and ended first puts it in the count.
+  std::thread([] {}).join();
   const int threadsBefore = threadCount();
   V4l2Capture capture(devices.front().devicePath);
   check(capture.open(), "the camera opens");
