@@ -33,6 +33,7 @@ constexpr std::chrono::milliseconds inputLookInterval{5};
 
 // In the working folder, beside the parameter files.
 const char* const snapshotFolder = "snapshots";
+const char* const measurementLogFolder = "measurements";
 
 }  // namespace
 
@@ -73,7 +74,8 @@ void CVarnixDlg::OnOpenCamera() {
   }
 
   createVideoWindow(profile.aspectRatio);
-  measureAndSnapshot = std::make_unique<MeasureAndSnapshot>(camera.name, snapshotFolder);
+  measureAndSnapshot =
+      std::make_unique<MeasureAndSnapshot>(camera.name, snapshotFolder, measurementLogFolder);
 
   deliveryWatch.emplace(DeliveryWatch::Clock::now());
   sizedFrame = cv::Size();
@@ -147,11 +149,11 @@ bool CVarnixDlg::captureIsRunning() const {
 void CVarnixDlg::framePass() {
   ++passCount;
   UpdateData(true);
+  const OverlayCenter center = overlayCenter(records.centerOffset, focusPoint);
   // The spot is measured on the camera's own pixels, before the overlay
   // covers any of them.
-  if (measureAndSnapshot) measureAndSnapshot->measure(currentFrame);
+  if (measureAndSnapshot) measureAndSnapshot->measure(currentFrame, passCount, center);
   DrawOverlay(currentFrame, records, focusPoint);
-  const OverlayCenter center = overlayCenter(records.centerOffset, focusPoint);
   if (measureAndSnapshot && measureAndSnapshot->snapshotAsked()) {
     SnapshotRecord record;
     record.time = std::chrono::system_clock::now();
@@ -166,8 +168,8 @@ void CVarnixDlg::framePass() {
   if (videoWindow->pictureCtrl != nullptr) {
     if (measureAndSnapshot) {
       measureAndSnapshot->setLastingNotice(cameraNotice());
-      measureAndSnapshot->show(*videoWindow->pictureCtrl, center, MeasureAndSnapshot::Clock::now(),
-                               !currentFrame.empty());
+      measureAndSnapshot->show(*videoWindow->pictureCtrl, center, currentFrame.size(), videoWindow->view,
+                               MeasureAndSnapshot::Clock::now());
     }
     presentMat(*videoWindow->pictureCtrl, viewportImage);
   }
@@ -189,6 +191,18 @@ void CVarnixDlg::createVideoWindow(float aspectRatio) {
   };
   window->onSnapshotRequested = [this] {
     if (measureAndSnapshot) measureAndSnapshot->requestSnapshot();
+  };
+  window->onRunoutToggled = [this] {
+    if (measureAndSnapshot) measureAndSnapshot->toggleRunout();
+  };
+  window->onRunoutCleared = [this] {
+    if (measureAndSnapshot) measureAndSnapshot->clearRunout();
+  };
+  window->onTrendToggled = [this] {
+    if (measureAndSnapshot) measureAndSnapshot->toggleTrend();
+  };
+  window->onLogToggled = [this] {
+    if (measureAndSnapshot) measureAndSnapshot->toggleLog();
   };
   videoWindowStorage = std::move(window);
   videoWindow = videoWindowStorage.get();
