@@ -1,17 +1,16 @@
 #include "measure/measurement_text.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "measure/number_text.h"
 #include "measure/spot_offset.h"
 
 namespace {
 
-// A graph's scale (1, 2 or 5 times a power of ten) with the decimals it needs.
+// A graph's scale, a round number, with the decimals it needs and no more.
 std::string scaleText(double scale) {
-  const int decimals = scale >= 1.0 ? 0 : static_cast<int>(std::ceil(-std::log10(scale) - 1e-9));
-  return fixedText(scale, std::clamp(decimals, 0, 6));
+  std::string text = fixedText(scale, 6);
+  text.erase(text.find_last_not_of('0') + 1);
+  if (text.back() == '.') text.pop_back();
+  return text;
 }
 
 }  // namespace

@@ -6,8 +6,9 @@
 double roundScaleTop(double largest) {
   if (!(largest > 0.0) || !std::isfinite(largest)) return 1.0;
   const double decade = std::pow(10.0, std::floor(std::log10(largest)));
-  for (const double step : {1.0, 2.0, 5.0})
-    // The tolerance keeps a largest value of exactly 2 or 5 on its own step.
+  // Steps close enough that the line takes at least two thirds of the height.
+  for (const double step : {1.0, 1.5, 2.0, 3.0, 4.0, 5.0, 6.0, 8.0})
+    // The tolerance keeps a largest value of exactly a step on that step.
     if (largest <= step * decade * (1.0 + 1e-12)) return step * decade;
   return 10.0 * decade;
 }

@@ -25,6 +25,6 @@ inline constexpr std::chrono::milliseconds longestJoinedPause{500};
 TrendPlot plotTrend(const std::deque<TrendSample>& samples, double TrendSample::*value,
                     TrendBuffer::Clock::time_point now);
 
-// The smallest of 1, 2 and 5 times a power of ten that is at least
-// `largest`: a scale the eye reads at once. 1 for nothing above 0.
+// The smallest of 1, 1.5, 2, 3, 4, 5, 6 and 8 times a power of ten that is
+// at least `largest`: a scale the eye reads at once. 1 for nothing above 0.
 double roundScaleTop(double largest);

@@ -46,7 +46,7 @@ TEST(MeasurementText, GivesTheRunoutCircleFromTheOverlayCentreOrWhyThereIsNone) 
 
 TEST(MeasurementText, LabelsATrendLineWithItsScaleAndItsCurrentAndBestValues) {
   EXPECT_EQ(trendLabel(TrendQuantity::Distance, {12.345, 3.2}, 20.0), "距离 0–20 px  当前 12.35  最佳 3.20");
-  EXPECT_EQ(trendLabel(TrendQuantity::HalfFluxDiameter, {std::nullopt, 4.0}, 0.05),
-            "半通量直径 0–0.05 px  当前 —  最佳 4.00");
+  EXPECT_EQ(trendLabel(TrendQuantity::HalfFluxDiameter, {std::nullopt, 4.0}, 0.015),
+            "半通量直径 0–0.015 px  当前 —  最佳 4.00");
   EXPECT_EQ(trendLabel(TrendQuantity::Distance, {}, 1.0), "距离 0–1 px  当前 —  最佳 —");
 }

@@ -19,9 +19,9 @@ TEST(TrendGraph, ScalesToARoundNumberAtOrAboveTheLargestValue) {
   const struct {
     double largest;
     double top;
-  } cases[] = {{0.0, 1.0}, {-3.0, 1.0},  {0.7, 1.0},    {1.0, 1.0},    {1.01, 2.0},
-               {2.0, 2.0}, {3.2, 5.0},   {5.0, 5.0},    {7.5, 10.0},   {42.0, 50.0},
-               {180, 200}, {0.03, 0.05}, {0.012, 0.02}, {1e6 + 1, 2e6}};
+  } cases[] = {{0.0, 1.0},   {-3.0, 1.0},    {0.7, 0.8},   {1.0, 1.0},     {1.01, 1.5},
+               {2.0, 2.0},   {3.2, 4.0},     {5.0, 5.0},   {7.5, 8.0},     {8.5, 10.0},
+               {42.0, 50.0}, {224.0, 300.0}, {0.03, 0.03}, {0.012, 0.015}, {1e6 + 1, 1.5e6}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(roundScaleTop(c.largest), c.top) << c.largest;
 }
 
@@ -41,7 +41,7 @@ TEST(TrendGraph, PlacesTheSamplesOverTheSpanAndBreaksTheLineAtGapsAndPauses) {
 
   const TrendPlot plot = plotTrend(samples, &TrendSample::distance, now);
   // Largest shown is 8: the 50 before the span does not count.
-  EXPECT_DOUBLE_EQ(plot.scaleTop, 10.0);
+  EXPECT_DOUBLE_EQ(plot.scaleTop, 8.0);
   ASSERT_EQ(plot.runs.size(), 3u);
   EXPECT_EQ(plot.runs[0].size(), 5u);
   EXPECT_EQ(plot.runs[1].size(), 2u);
@@ -49,12 +49,12 @@ TEST(TrendGraph, PlacesTheSamplesOverTheSpanAndBreaksTheLineAtGapsAndPauses) {
   EXPECT_DOUBLE_EQ(plot.runs[0].front().x, 0.0);
   EXPECT_DOUBLE_EQ(plot.runs[0].front().y, 0.0);
   EXPECT_NEAR(plot.runs[0].back().x, 0.4 / 30.0, 1e-12);
-  EXPECT_DOUBLE_EQ(plot.runs[0].back().y, 0.8);
+  EXPECT_DOUBLE_EQ(plot.runs[0].back().y, 1.0);
   EXPECT_DOUBLE_EQ(plot.runs[2].back().x, 1.0);
-  EXPECT_DOUBLE_EQ(plot.runs[2].back().y, 0.1);
+  EXPECT_DOUBLE_EQ(plot.runs[2].back().y, 0.125);
 
   const TrendPlot diameter = plotTrend(samples, &TrendSample::halfFluxDiameter, now);
-  EXPECT_DOUBLE_EQ(diameter.scaleTop, 5.0);
-  EXPECT_DOUBLE_EQ(diameter.runs[0].front().y, 0.8);
+  EXPECT_DOUBLE_EQ(diameter.scaleTop, 4.0);
+  EXPECT_DOUBLE_EQ(diameter.runs[0].front().y, 1.0);
   EXPECT_TRUE(plotTrend({}, &TrendSample::distance, now).runs.empty());
 }
