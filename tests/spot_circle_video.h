@@ -16,6 +16,7 @@ struct SpotCircleVideo {
   cv::Point2d center{200.0, 150.0};
   double radius = 60.0;
   int framesPerTurn = 48;
+  double spotSigma = 2.5;  // the spot's Gaussian width, pixels
 
   // The spot's centre in frame `index`, pixel centres at whole numbers.
   cv::Point2d spotAt(int index) const {
@@ -31,7 +32,7 @@ struct SpotCircleVideo {
     writer.set(cv::VIDEOWRITER_PROP_QUALITY, 95);
     cv::Mat frame(frameSize, CV_8UC3);
     for (int index = 0; index < framesPerTurn; ++index) {
-      drawSpot(frame, spotAt(index));
+      drawSpot(frame, spotAt(index), spotSigma);
       writer.write(frame);
     }
     writer.release();
@@ -39,12 +40,11 @@ struct SpotCircleVideo {
   }
 
  private:
-  // A Gaussian spot of sigma 2.5 px on a dark, even background.
-  static void drawSpot(cv::Mat& frame, cv::Point2d spot) {
+  // A Gaussian spot on a dark, even background.
+  static void drawSpot(cv::Mat& frame, cv::Point2d spot, double sigma) {
     constexpr double background = 12.0;
     constexpr double peak = 200.0;
-    constexpr double sigma = 2.5;
-    constexpr int reach = 20;  // beyond 8 sigma the spot adds nothing
+    const int reach = cvCeil(8.0 * sigma);  // beyond, the spot adds nothing
     frame.setTo(cv::Scalar::all(background));
     const cv::Rect around =
         cv::Rect(cvFloor(spot.x) - reach, cvFloor(spot.y) - reach, 2 * reach + 1, 2 * reach + 1) &

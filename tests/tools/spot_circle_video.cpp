@@ -1,6 +1,9 @@
 // Writes the video of a spot going round a circle, for the end-to-end tests:
 //
-//   spot_circle_video OUT.avi WIDTH HEIGHT CENTER_X CENTER_Y RADIUS FRAMES_PER_TURN
+//   spot_circle_video OUT.avi WIDTH HEIGHT CENTER_X CENTER_Y RADIUS FRAMES_PER_TURN [SPOT_SIGMA]
+//
+// Sides that are multiples of 16 keep OpenCV's writer from a faulty last
+// row of blocks, which decoders report.
 
 #include "tests/spot_circle_video.h"
 
@@ -8,8 +11,9 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-  if (argc != 8) {
-    std::fprintf(stderr, "usage: %s OUT.avi WIDTH HEIGHT CENTER_X CENTER_Y RADIUS FRAMES_PER_TURN\n",
+  if (argc != 8 && argc != 9) {
+    std::fprintf(stderr,
+                 "usage: %s OUT.avi WIDTH HEIGHT CENTER_X CENTER_Y RADIUS FRAMES_PER_TURN [SPOT_SIGMA]\n",
                  argv[0]);
     return 2;
   }
@@ -18,8 +22,11 @@ int main(int argc, char** argv) {
   video.center = {std::atof(argv[4]), std::atof(argv[5])};
   video.radius = std::atof(argv[6]);
   video.framesPerTurn = std::atoi(argv[7]);
-  if (video.frameSize.width <= 0 || video.frameSize.height <= 0 || video.framesPerTurn <= 0) {
-    std::fprintf(stderr, "%s: the size and the frames per turn must be positive\n", argv[0]);
+  if (argc == 9) video.spotSigma = std::atof(argv[8]);
+  if (video.frameSize.width <= 0 || video.frameSize.height <= 0 || video.framesPerTurn <= 0 ||
+      !(video.spotSigma > 0.0)) {
+    std::fprintf(stderr, "%s: the size, the frames per turn and the spot's sigma must be positive\n",
+                 argv[0]);
     return 2;
   }
   if (!video.write(argv[1])) {
