@@ -186,24 +186,18 @@ void CVarnixDlg::createVideoWindow(float aspectRatio) {
   auto window = std::make_unique<movie>();
   window->aspectRatio = aspectRatio;
   window->onCloseRequested = [this] { SendCommand(ctl::CloseCamera); };
-  window->onMeasureToggled = [this] {
-    if (measureAndSnapshot) measureAndSnapshot->toggleLiveMeasurement();
+  // The window's keys act on this run's measurement, while there is one.
+  const auto onRun = [this](void (MeasureAndSnapshot::*action)()) {
+    return [this, action] {
+      if (measureAndSnapshot) (measureAndSnapshot.get()->*action)();
+    };
   };
-  window->onSnapshotRequested = [this] {
-    if (measureAndSnapshot) measureAndSnapshot->requestSnapshot();
-  };
-  window->onRunoutToggled = [this] {
-    if (measureAndSnapshot) measureAndSnapshot->toggleRunout();
-  };
-  window->onRunoutCleared = [this] {
-    if (measureAndSnapshot) measureAndSnapshot->clearRunout();
-  };
-  window->onTrendToggled = [this] {
-    if (measureAndSnapshot) measureAndSnapshot->toggleTrend();
-  };
-  window->onLogToggled = [this] {
-    if (measureAndSnapshot) measureAndSnapshot->toggleLog();
-  };
+  window->onMeasureToggled = onRun(&MeasureAndSnapshot::toggleLiveMeasurement);
+  window->onSnapshotRequested = onRun(&MeasureAndSnapshot::requestSnapshot);
+  window->onRunoutToggled = onRun(&MeasureAndSnapshot::toggleRunout);
+  window->onRunoutCleared = onRun(&MeasureAndSnapshot::clearRunout);
+  window->onTrendToggled = onRun(&MeasureAndSnapshot::toggleTrend);
+  window->onLogToggled = onRun(&MeasureAndSnapshot::toggleLog);
   videoWindowStorage = std::move(window);
   videoWindow = videoWindowStorage.get();
   if (!videoWindow->Create(nullptr)) return;

@@ -19,11 +19,10 @@
 #include <vector>
 
 #include "app/app_globals.h"
-#include "camera/camera_system_factory.h"
 #include "platform/simple_controls.h"
 #include "res/control_ids.h"
-#include "tests/camera_doubles.h"
 #include "tests/gui/capture_run_fixture.h"
+#include "tests/gui/simulated_vexa3.h"
 #include "tests/spot_circle_video.h"
 #include "video/frame_to_picture.h"
 #include "video/movie.h"
@@ -115,10 +114,7 @@ class AlignmentInstrumentRun : public CaptureRun {
     writeFile("focus.txt", "200 150");
     writeFile("config4k.txt", "100 2 60 1 30 1 100 1 0 0 0");
     ASSERT_TRUE(circleVideo().write("circle.avi"));
-    CameraSystemOptions options;
-    options.simulatedCameraName = "vexa3";
-    options.simulatedSource = "circle.avi";
-    cameras_ = makeCameraSystem(options, std::make_unique<FakeCameraSystem>());
+    cameras_ = simulatedVexa3Showing("circle.avi");
   }
 
   std::unique_ptr<CameraSystem> cameras_;
