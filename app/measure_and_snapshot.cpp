@@ -62,12 +62,13 @@ void MeasureAndSnapshot::toggleLog() {
 
 void MeasureAndSnapshot::endLog() {
   // Writes the rows queued and closes the file; a failure on the way is told.
+  // A log ended before its file was open (L twice in quick succession) has
+  // opened it by now: the notice then says where it went, not where it goes.
   log_->stop();
-  const bool opened = !logPath_.empty();
   followLog();
   if (!log_) return;  // it failed, and the failure is the notice
   log_.reset();
-  if (opened) notice(logStoppedNotice(logPath_.string()), NoticeKind::Success);
+  if (!logPath_.empty()) notice(logStoppedNotice(logPath_.string()), NoticeKind::Success);
 }
 
 void MeasureAndSnapshot::followLog() {

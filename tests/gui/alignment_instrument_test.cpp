@@ -345,3 +345,23 @@ TEST_F(AlignmentInstrumentRun, ALogThatCannotBeWrittenIsToldAndTheRunGoesOn) {
   EXPECT_GT(dialog.passCount, passesAtNotice);
   EXPECT_TRUE(std::filesystem::is_regular_file("measurements"));
 }
+
+// Ended before its file was even open, the log still says where it went.
+TEST_F(AlignmentInstrumentRun, ALogEndedAtOnceSaysWhereItWent) {
+  CVarnixDlg dialog(*cameras_);
+  QStringList shown;
+  run(dialog, {{0, 0, [&] { click(dialog, ctl::OpenCamera); }},
+               {1, 0,
+                [&] {
+                  press(Qt::Key_L);
+                  press(Qt::Key_L);
+                }},
+               {2, 0, [&] {
+                  shown = notices();
+                  click(dialog, ctl::CloseProgram);
+                }}});
+  std::vector<std::filesystem::path> logs;
+  for (const auto& entry : std::filesystem::directory_iterator("measurements")) logs.push_back(entry.path());
+  ASSERT_EQ(logs.size(), 1u);
+  EXPECT_EQ(shown, QStringList{QString::fromStdString("测量记录已结束：" + logs[0].string())});
+}
