@@ -12,7 +12,8 @@ namespace {
 constexpr qreal dotSize = 3.0;
 constexpr qreal circleWidth = 1.5;
 constexpr qreal crossArm = 6.0;
-constexpr qreal trendLineWidth = 1.5;
+// Lines of one pixel take Qt's fast path: a wider one costs ten times as much.
+constexpr qreal trendLineWidth = 1.0;
 // The graph takes this share of the picture's height, within a few lines of text.
 constexpr qreal graphShare = 0.2;
 
