@@ -48,8 +48,6 @@ class MeasureAndSnapshot {
   void toggleTrend();
   // Logging on (into a new file) and off; likewise with the live measurement.
   void toggleLog();
-  bool logging() const { return log_ != nullptr; }
-  const AlignmentFigures& figures() const { return figures_; }
   // The next pass with a frame takes a snapshot.
   void requestSnapshot() { snapshotAsked_ = true; }
 
