@@ -122,6 +122,8 @@ TEST_F(MeasureAndSnapshotRun, KeyMShowsTheSpotsOffsetAndCtrlSWritesTheFrameWithI
   EXPECT_NEAR(json["spot"]["y"].get<double>(), spotY, 0.05);
   EXPECT_EQ(json["camera"], "vexa3");
   EXPECT_EQ(json["overlay"]["circle1"]["enabled"], true);
+  // No run-out was collected.
+  EXPECT_TRUE(json["runout"].is_null());
 }
 
 TEST_F(MeasureAndSnapshotRun, AFailedSnapshotFromTheMainDialogIsShownAndTheRunGoesOn) {
