@@ -1,49 +1,124 @@
 #include "app/measure_and_snapshot.h"
 
 #include <QColor>
+#include <QFontMetricsF>
 #include <QStringList>
 #include <QTimer>
 #include <utility>
 
+#include "app/alignment_marks.h"
 #include "measure/measurement_text.h"
 #include "platform/simple_controls.h"
+#include "video/frame_to_picture.h"
 
 namespace {
 
 constexpr std::chrono::seconds noticeTime{4};
 
-QStringList toLines(const std::vector<std::string>& lines) {
-  QStringList out;
+void append(QStringList& out, const std::vector<std::string>& lines) {
   for (const std::string& line : lines) out.push_back(QString::fromStdString(line));
-  return out;
 }
 
 }  // namespace
 
-MeasureAndSnapshot::MeasureAndSnapshot(std::string cameraName, std::filesystem::path folder)
-    : cameraName_(std::move(cameraName)), writer_(std::move(folder)) {}
+MeasureAndSnapshot::MeasureAndSnapshot(std::string cameraName, std::filesystem::path snapshotFolder,
+                                       std::filesystem::path logFolder)
+    : cameraName_(std::move(cameraName)),
+      logFolder_(std::move(logFolder)),
+      writer_(std::move(snapshotFolder)) {}
 
 void MeasureAndSnapshot::toggleLiveMeasurement() {
   // Switched on, it starts afresh: no spot of an earlier frame is shown.
   liveMeter_ = liveMeter_ ? nullptr : std::make_unique<SpotMeterThread>();
 }
 
-void MeasureAndSnapshot::measure(const cv::Mat& frame) {
+void MeasureAndSnapshot::switchLiveMeasurementOn() {
+  if (!liveMeter_) toggleLiveMeasurement();
+}
+
+void MeasureAndSnapshot::toggleRunout() {
+  figures_.setRunoutCollecting(!figures_.runoutCollecting());
+  if (figures_.runoutCollecting()) switchLiveMeasurementOn();
+}
+
+void MeasureAndSnapshot::clearRunout() {
+  figures_.clearRunout();
+}
+
+void MeasureAndSnapshot::toggleTrend() {
+  figures_.setTrendShown(!figures_.trendShown());
+  if (figures_.trendShown()) switchLiveMeasurementOn();
+}
+
+void MeasureAndSnapshot::toggleLog() {
+  if (log_) {
+    endLog();
+    return;
+  }
+  logPath_.clear();
+  log_ = std::make_unique<MeasurementLogWriter>(logFolder_, std::chrono::system_clock::now());
+  switchLiveMeasurementOn();
+}
+
+void MeasureAndSnapshot::endLog() {
+  // Writes the rows queued and closes the file; a failure on the way is told.
+  // A log ended before its file was open (L twice in quick succession) has
+  // opened it by now: the notice then says where it went, not where it goes.
+  log_->stop();
+  followLog();
+  if (!log_) return;  // it failed, and the failure is the notice
+  log_.reset();
+  if (!logPath_.empty()) notice(logStoppedNotice(logPath_.string()), NoticeKind::Success);
+}
+
+void MeasureAndSnapshot::followLog() {
+  if (!log_) return;
+  for (const MeasurementLogEvent& event : log_->takeEvents()) {
+    if (event.kind == MeasurementLogEvent::Kind::Opened) {
+      logPath_ = event.path;
+      notice(logStartedNotice(logPath_.string()), NoticeKind::Success);
+    } else {
+      // The writer has stopped by itself; what it wrote before stays.
+      notice(logFailedNotice(event.error), NoticeKind::Failure);
+      log_.reset();
+      return;
+    }
+  }
+}
+
+void MeasureAndSnapshot::measure(const cv::Mat& frame, std::int64_t passNumber, OverlayCenter center) {
   spot_.reset();
   if (frame.empty()) return;
   // The live meter follows the spot from frame to frame; a snapshot searches
   // its own frame afresh, so its record holds that frame's spot.
-  if (liveMeter_) liveMeter_->sample(frame);
+  if (liveMeter_) {
+    liveMeter_->sample(frame, passNumber);
+    sampled_[static_cast<std::size_t>(passNumber % 2)] = {passNumber, std::chrono::system_clock::now(),
+                                                          Clock::now(), center};
+  }
   if (snapshotAsked_) spot_ = measureSpot(frame).spot;
 }
 
 void MeasureAndSnapshot::measureInBackground() {
   // Started from the loop's wait: waking the thread can take the processor
-  // from the loop for a moment, which must not lengthen the pass.
+  // from the loop for a moment, which must not lengthen the pass; nor may
+  // fitting the run-out circle.
   if (liveMeter_)
     QTimer::singleShot(0, &context_, [this] {
-      if (liveMeter_) liveMeter_->measureSampled();
+      if (!liveMeter_) return;
+      takeLiveMeasurement();
+      liveMeter_->measureSampled();
     });
+}
+
+void MeasureAndSnapshot::takeLiveMeasurement() {
+  const std::optional<LiveMeasurement> live = liveMeter_->takeNew();
+  // A frame whose search only found where to look holds no measurement.
+  if (!live || (!live->measured.spot && live->measured.reason == NoSpotReason::Pending)) return;
+  const SampledFrame& frame = sampled_[static_cast<std::size_t>(live->frameNumber % 2)];
+  if (frame.number != live->frameNumber) return;
+  figures_.add(live->measured, frame.center, frame.steadyTime);
+  if (log_) log_->add({frame.time, live->frameNumber, live->measured.spot, frame.center});
 }
 
 void MeasureAndSnapshot::takeSnapshot(const cv::Mat& frame, SnapshotRecord record) {
@@ -59,6 +134,7 @@ void MeasureAndSnapshot::takeSnapshot(const cv::Mat& frame, SnapshotRecord recor
   record.cameraName = cameraName_;
   record.frameSize = frame.size();
   record.spot = spot_;
+  record.runout = figures_.runout().circle;
   if (!writer_.submit(std::move(record), frame.clone())) notice(snapshotBusyNotice(), NoticeKind::Failure);
 }
 
@@ -68,20 +144,36 @@ void MeasureAndSnapshot::notice(std::string text, NoticeKind kind) {
   noticeUntil_.reset();
 }
 
-void MeasureAndSnapshot::show(PictureCtrl& picture, OverlayCenter center, Clock::time_point now,
-                              bool framePresented) {
+void MeasureAndSnapshot::show(PictureCtrl& picture, OverlayCenter center, cv::Size frameSize,
+                              const ViewState& view, Clock::time_point now) {
   for (const SnapshotResult& result : writer_.takeResults())
     notice(result.written ? snapshotSavedNotice(result.picturePath.string())
                           : snapshotFailedNotice(result.error),
            result.written ? NoticeKind::Success : NoticeKind::Failure);
+  followLog();
+  const bool framePresented = !frameSize.empty();
   if (framePresented) frameRate_.framePresented(now);
 
   // The box comes up with the first answer, so it never says "no spot"
   // before the spot has been measured.
   QStringList box;
   if (liveMeter_ && liveMeter_->answered())
-    box = toLines(measurementLines(liveMeter_->latest(), center, frameRate_.perSecond(now)));
+    append(box, measurementLines(liveMeter_->latest(), center, frameRate_.perSecond(now)));
+  const RunoutTrack& track = figures_.runoutTrack();
+  if (figures_.runoutCollecting() || track.size() > 0)
+    append(box, runoutLines(figures_.runout(), track.size(), center));
   picture.setCornerText(PictureCorner::TopLeft, box);
+
+  // Drawn over the picture of the frame, so only with one: a pass without a
+  // frame leaves the picture and what is drawn over it as they were.
+  if (framePresented) {
+    PictureMarks marks;
+    if (const auto mapping = frameToPicture(frameSize, view, picture.width(), picture.height()))
+      addRunoutMarks(marks, track, figures_.runout(), *mapping);
+    if (figures_.trendShown())
+      addTrendMarks(marks, figures_.trend(), now, QSizeF(picture.size()), QFontMetricsF(picture.font()));
+    picture.setMarks(std::move(marks));
+  }
 
   if (!notice_.empty() && !noticeUntil_) noticeUntil_ = now + noticeTime;
   if (noticeUntil_ && now >= *noticeUntil_) notice_.clear();

@@ -1,68 +1,110 @@
 #pragma once
 
 #include <QObject>
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "measure/alignment_figures.h"
 #include "measure/frame_rate.h"
+#include "measure/measurement_log_writer.h"
 #include "measure/snapshot_writer.h"
 #include "measure/spot_measurement.h"
 #include "measure/spot_meter_thread.h"
 #include "overlay/draw_overlay.h"
+#include "video/view_state.h"
 
 class PictureCtrl;
 
-// The live spot measurement and the snapshots of one capture run. Both are
-// off until the user asks: the measurement runs on a pass only while it is
-// switched on or for a snapshot, and a snapshot costs the pass one copy of
-// the frame. The live measurement takes a small sample of the frame in the
-// pass and measures it on a thread of its own while the loop waits, so the
-// box shows the frame before; a snapshot's is made on the pass, on its frame.
-// Destruction finishes the queued snapshots.
+// The live spot measurement, what the alignment instrument makes of it (the
+// run-out circle, the trend, the measurement log) and the snapshots of one
+// capture run. All are off until the user asks: the measurement runs on a
+// pass only while it is switched on or for a snapshot, and a snapshot costs
+// the pass one copy of the frame. The live measurement takes a small sample
+// of the frame in the pass and measures it on a thread of its own while the
+// loop waits, so the box shows the frame before; the run-out, the trend and
+// the log are fed from it in the wait too. A snapshot's spot is measured on
+// the pass, on its frame. Destruction finishes the queued snapshots and the
+// log.
 class MeasureAndSnapshot {
  public:
   using Clock = std::chrono::steady_clock;
 
-  MeasureAndSnapshot(std::string cameraName, std::filesystem::path folder);
+  MeasureAndSnapshot(std::string cameraName, std::filesystem::path snapshotFolder,
+                     std::filesystem::path logFolder);
 
   void toggleLiveMeasurement();
   bool liveMeasurement() const { return liveMeter_ != nullptr; }
+  // Collecting the run-out track on and off; the live measurement comes on
+  // with it. Clearing empties the track.
+  void toggleRunout();
+  void clearRunout();
+  // The trend's graph on and off, starting afresh; likewise with the live
+  // measurement.
+  void toggleTrend();
+  // Logging on (into a new file) and off; likewise with the live measurement.
+  void toggleLog();
   // The next pass with a frame takes a snapshot.
   void requestSnapshot() { snapshotAsked_ = true; }
 
-  // Before the overlay is drawn into `frame`: measures it for a snapshot, and
-  // samples it for the live measurement.
-  void measure(const cv::Mat& frame);
+  // Before the overlay is drawn into `frame`, the pass's `passNumber`-th:
+  // measures it for a snapshot, and samples it for the live measurement,
+  // whose offsets count from `center`.
+  void measure(const cv::Mat& frame, std::int64_t passNumber, OverlayCenter center);
   // After the overlay is drawn: hands a copy of `frame` to the writer when a
   // snapshot was asked for. `record` holds everything but the camera, the
-  // frame size and the spot, which are filled in here.
+  // frame size, the spot and the run-out, which are filled in here.
   void takeSnapshot(const cv::Mat& frame, SnapshotRecord record);
-  // The measurement box and the notices over the picture; on every pass,
-  // with `framePresented` false when the pass had no frame.
-  void show(PictureCtrl& picture, OverlayCenter center, Clock::time_point now, bool framePresented);
+  // What is shown over the picture on every pass: the measurement box, the
+  // run-out and the trend drawn over a `frameSize` frame shown by `view`,
+  // and the notices; `frameSize` is empty when the pass had no frame.
+  void show(PictureCtrl& picture, OverlayCenter center, cv::Size frameSize, const ViewState& view,
+            Clock::time_point now);
   // A notice that stays over the picture until it is changed or cleared
   // (empty): what is wrong with the camera, for as long as it is.
   void setLastingNotice(std::string text) { lastingNotice_ = std::move(text); }
 
   // At the end of the pass: the live measurement of its frame starts in
-  // the loop's wait.
+  // the loop's wait, after the one before is handed to the figures and the log.
   void measureInBackground();
 
   bool snapshotAsked() const { return snapshotAsked_; }
 
  private:
   enum class NoticeKind { Success, Failure };
+  // What a live measurement needs of its frame besides the frame.
+  struct SampledFrame {
+    std::int64_t number = -1;
+    std::chrono::system_clock::time_point time;
+    Clock::time_point steadyTime;
+    OverlayCenter center;
+  };
+
+  void switchLiveMeasurementOn();
+  // Hands the newest live measurement, if any, to the figures and the log.
+  void takeLiveMeasurement();
+  // Notices for what became of the log; a failed log is ended.
+  void followLog();
+  void endLog();
   // Shown from the next presented frame on, for a few seconds.
   void notice(std::string text, NoticeKind kind);
 
   const std::string cameraName_;
+  const std::filesystem::path logFolder_;
   bool snapshotAsked_ = false;
   std::unique_ptr<SpotMeterThread> liveMeter_;  // while the live measurement is on
-  QObject context_;                             // of the calls posted to the event loop
-  std::optional<SpotMeasurement> spot_;         // of this pass's frame, when measured for a snapshot
+  // The frames sampled last and the one before: one is being measured
+  // while the other is sampled.
+  std::array<SampledFrame, 2> sampled_;
+  AlignmentFigures figures_;
+  std::unique_ptr<MeasurementLogWriter> log_;  // while logging
+  std::filesystem::path logPath_;              // of the log, once open
+  QObject context_;                            // of the calls posted to the event loop
+  std::optional<SpotMeasurement> spot_;        // of this pass's frame, when measured for a snapshot
   FrameRate frameRate_;
   std::string notice_;
   NoticeKind noticeKind_ = NoticeKind::Success;

@@ -33,6 +33,7 @@ constexpr std::chrono::milliseconds inputLookInterval{5};
 
 // In the working folder, beside the parameter files.
 const char* const snapshotFolder = "snapshots";
+const char* const measurementLogFolder = "measurements";
 
 }  // namespace
 
@@ -73,7 +74,8 @@ void CVarnixDlg::OnOpenCamera() {
   }
 
   createVideoWindow(profile.aspectRatio);
-  measureAndSnapshot = std::make_unique<MeasureAndSnapshot>(camera.name, snapshotFolder);
+  measureAndSnapshot =
+      std::make_unique<MeasureAndSnapshot>(camera.name, snapshotFolder, measurementLogFolder);
 
   deliveryWatch.emplace(DeliveryWatch::Clock::now());
   sizedFrame = cv::Size();
@@ -147,11 +149,11 @@ bool CVarnixDlg::captureIsRunning() const {
 void CVarnixDlg::framePass() {
   ++passCount;
   UpdateData(true);
+  const OverlayCenter center = overlayCenter(records.centerOffset, focusPoint);
   // The spot is measured on the camera's own pixels, before the overlay
   // covers any of them.
-  if (measureAndSnapshot) measureAndSnapshot->measure(currentFrame);
+  if (measureAndSnapshot) measureAndSnapshot->measure(currentFrame, passCount, center);
   DrawOverlay(currentFrame, records, focusPoint);
-  const OverlayCenter center = overlayCenter(records.centerOffset, focusPoint);
   if (measureAndSnapshot && measureAndSnapshot->snapshotAsked()) {
     SnapshotRecord record;
     record.time = std::chrono::system_clock::now();
@@ -166,8 +168,8 @@ void CVarnixDlg::framePass() {
   if (videoWindow->pictureCtrl != nullptr) {
     if (measureAndSnapshot) {
       measureAndSnapshot->setLastingNotice(cameraNotice());
-      measureAndSnapshot->show(*videoWindow->pictureCtrl, center, MeasureAndSnapshot::Clock::now(),
-                               !currentFrame.empty());
+      measureAndSnapshot->show(*videoWindow->pictureCtrl, center, currentFrame.size(), videoWindow->view,
+                               MeasureAndSnapshot::Clock::now());
     }
     presentMat(*videoWindow->pictureCtrl, viewportImage);
   }
@@ -184,12 +186,18 @@ void CVarnixDlg::createVideoWindow(float aspectRatio) {
   auto window = std::make_unique<movie>();
   window->aspectRatio = aspectRatio;
   window->onCloseRequested = [this] { SendCommand(ctl::CloseCamera); };
-  window->onMeasureToggled = [this] {
-    if (measureAndSnapshot) measureAndSnapshot->toggleLiveMeasurement();
+  // The window's keys act on this run's measurement, while there is one.
+  const auto onRun = [this](void (MeasureAndSnapshot::*action)()) {
+    return [this, action] {
+      if (measureAndSnapshot) (measureAndSnapshot.get()->*action)();
+    };
   };
-  window->onSnapshotRequested = [this] {
-    if (measureAndSnapshot) measureAndSnapshot->requestSnapshot();
-  };
+  window->onMeasureToggled = onRun(&MeasureAndSnapshot::toggleLiveMeasurement);
+  window->onSnapshotRequested = onRun(&MeasureAndSnapshot::requestSnapshot);
+  window->onRunoutToggled = onRun(&MeasureAndSnapshot::toggleRunout);
+  window->onRunoutCleared = onRun(&MeasureAndSnapshot::clearRunout);
+  window->onTrendToggled = onRun(&MeasureAndSnapshot::toggleTrend);
+  window->onLogToggled = onRun(&MeasureAndSnapshot::toggleLog);
   videoWindowStorage = std::move(window);
   videoWindow = videoWindowStorage.get();
   if (!videoWindow->Create(nullptr)) return;

@@ -3,9 +3,11 @@
 // loop run, counts its passes over a measured stretch and closes the
 // program. Each pass ends in the 30 ms wait, so at most 1000 / 30 passes a
 // second are possible; the last line printed is the passes per second.
-// With "measure" the live spot measurement is on (key M in the video window).
+// With "measure" the live spot measurement is on (key M in the video
+// window); "runout" and "trend" switch on the run-out circle and the trend
+// as well (keys R and T), each bringing the live measurement with it.
 //
-//   frame_loop [seconds] [measure]   (default 10 seconds, measurement off)
+//   frame_loop [seconds] [measure] [runout] [trend]   (default 10 seconds, all off)
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <opencv2/core/utility.hpp>
 #include <string>
+#include <vector>
 
 #include "app/app_globals.h"
 #include "app/opencv_threads.h"
@@ -45,7 +48,21 @@ int main(int argc, char** argv) {
   qputenv("VARNIX_SIM_NO_PACING", "1");
   QApplication application(argc, argv);
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
-  const bool measure = argc > 2 && std::string(argv[2]) == "measure";
+  // The keys to press in the video window, in the order asked.
+  std::vector<Qt::Key> keys;
+  for (int i = 2; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "measure")
+      keys.push_back(Qt::Key_M);
+    else if (word == "runout")
+      keys.push_back(Qt::Key_R);
+    else if (word == "trend")
+      keys.push_back(Qt::Key_T);
+    else {
+      std::fprintf(stderr, "usage: %s [seconds] [measure] [runout] [trend]\n", argv[0]);
+      return 2;
+    }
+  }
   constexpr int warmUpMs = 1000;
 
   // Start values and the overlay centred on the frame, all elements on.
@@ -61,37 +78,46 @@ int main(int argc, char** argv) {
 
   long passesAtStart = 0;
   long passesAtEnd = 0;
-  // The box proves the measurement really runs in the measured stretch. A
-  // slow build (under a thread checker, say) may show it only later.
+  // The box and the marks prove the measurement and the instrument really
+  // run in the measured stretch. A slow build (under a thread checker, say)
+  // may show the box only later.
   const auto boxOnScreen = [] {
     return videoWindow != nullptr && videoWindow->pictureCtrl != nullptr &&
            !videoWindow->pictureCtrl->cornerText(PictureCorner::TopLeft).isEmpty();
   };
   bool boxAtStart = false;
   bool boxAtEnd = false;
-  const double elapsedSeconds =
-      runMeasuredStretch(dialog, warmUpMs, seconds,
-                         {.afterTicking =
-                              [&] {
-                                if (measure && videoWindow != nullptr && videoWindow->window() != nullptr) {
-                                  QKeyEvent press(QEvent::KeyPress, Qt::Key_M, Qt::NoModifier, "m");
-                                  QApplication::sendEvent(videoWindow->window(), &press);
-                                }
-                              },
-                          .atStart =
-                              [&] {
-                                boxAtStart = boxOnScreen();
-                                passesAtStart = dialog.passCount;
-                              },
-                          .atEnd =
-                              [&] {
-                                boxAtEnd = boxOnScreen();
-                                passesAtEnd = dialog.passCount;
-                              }});
+  std::size_t runoutDots = 0;
+  bool trendShown = false;
+  const double elapsedSeconds = runMeasuredStretch(
+      dialog, warmUpMs, seconds,
+      {.afterTicking =
+           [&] {
+             if (videoWindow == nullptr || videoWindow->window() == nullptr) return;
+             for (const Qt::Key key : keys) {
+               QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(key).toLower()));
+               QApplication::sendEvent(videoWindow->window(), &press);
+             }
+           },
+       .atStart =
+           [&] {
+             boxAtStart = boxOnScreen();
+             if (videoWindow != nullptr && videoWindow->pictureCtrl != nullptr) {
+               const PictureMarks& marks = videoWindow->pictureCtrl->marks();
+               runoutDots = marks.dots.empty() ? 0 : marks.dots.front().centers.size();
+               trendShown = !marks.boxes.empty();
+             }
+             passesAtStart = dialog.passCount;
+           },
+       .atEnd =
+           [&] {
+             boxAtEnd = boxOnScreen();
+             passesAtEnd = dialog.passCount;
+           }});
 
   const double passesPerSecond = static_cast<double>(passesAtEnd - passesAtStart) / elapsedSeconds;
-  std::printf("frame size 4000x3000, %.1f s measured, %ld passes\n", elapsedSeconds,
-              passesAtEnd - passesAtStart);
+  std::printf("frame size 4000x3000, run-out dots %zu, trend %s, %.1f s measured, %ld passes\n", runoutDots,
+              trendShown ? "shown" : "off", elapsedSeconds, passesAtEnd - passesAtStart);
   std::printf("measurement box at the start: %s, at the end: %s\n", boxAtStart ? "shown" : "off",
               boxAtEnd ? "shown" : "off");
   std::printf("peak resident memory %.1f MiB (frame %.1f MiB)\n",

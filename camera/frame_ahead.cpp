@@ -70,8 +70,3 @@ void FrameAhead::work() {
     changed_.notify_all();
   }
 }
-
-bool isSoleOwner(const cv::Mat& frame) {
-  return frame.u != nullptr && frame.u->refcount == 1 && frame.data == frame.datastart &&
-         frame.isContinuous();
-}

@@ -64,7 +64,3 @@ class FrameAhead {
   cv::Mat frame_;
   std::thread worker_;  // started with the first order
 };
-
-// True when `frame` owns its pixels and nothing else refers to them, so they
-// may be written again without anyone seeing it.
-bool isSoleOwner(const cv::Mat& frame);

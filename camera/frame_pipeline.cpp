@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "camera/frame_ahead.h"
+#include "camera/frame_buffers.h"
 #include "camera/frame_decoder.h"
 
 namespace {

@@ -13,6 +13,8 @@
 #include <thread>
 #include <utility>
 
+#include "camera/frame_buffers.h"
+
 namespace {
 
 // Sizes a camera could plausibly deliver; anything else is refused.

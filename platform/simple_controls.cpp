@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 PushButton::PushButton(int controlId, const QString& caption, NotificationSink& sink, QWidget* parent)
     : QPushButton(caption, parent) {
@@ -77,6 +78,12 @@ const QStringList& PictureCtrl::cornerText(PictureCorner corner) const {
   return cornerTexts_[static_cast<std::size_t>(corner)].lines;
 }
 
+void PictureCtrl::setMarks(PictureMarks marks) {
+  if (marks.empty() && marks_.empty()) return;
+  marks_ = std::move(marks);
+  update();
+}
+
 void PictureCtrl::paintEvent(QPaintEvent* event) {
   fillPicture();
   if (picture_.isNull()) {
@@ -88,6 +95,7 @@ void PictureCtrl::paintEvent(QPaintEvent* event) {
     painter.drawImage(rect(), picture_);
   }
   QPainter painter(this);
+  paintPictureMarks(painter, marks_, font());
   for (const PictureCorner corner : {PictureCorner::TopLeft, PictureCorner::TopRight,
                                      PictureCorner::BottomLeft, PictureCorner::BottomRight})
     paintCornerText(painter, corner);

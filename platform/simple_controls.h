@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "platform/notifications.h"
+#include "platform/picture_marks.h"
 
 // The plain controls of a dialog template. Buttons and check boxes report
 // clicks; group boxes, texts and pictures take no mouse input, so clicks fall
@@ -77,6 +78,11 @@ class PictureCtrl : public QFrame {
   void setCornerText(PictureCorner corner, const QStringList& lines, const QColor& color = Qt::white);
   const QStringList& cornerText(PictureCorner corner) const;
 
+  // Shapes over the picture (under the corner texts), in the control's own
+  // pixels; they stay until replaced, and no marks removes them.
+  void setMarks(PictureMarks marks);
+  const PictureMarks& marks() const { return marks_; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
@@ -92,4 +98,5 @@ class PictureCtrl : public QFrame {
   QImage::Format pendingFormat_ = QImage::Format_RGB32;
   PictureFill pendingFill_;
   std::array<CornerText, 4> cornerTexts_;
+  PictureMarks marks_;
 };

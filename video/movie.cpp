@@ -66,16 +66,28 @@ void movie::OnClose() {
 }
 
 bool movie::OnLetterKey(char letter, unsigned keyFlags, KeyRepeat repeat) {
-  const bool control = (keyFlags & mouse_flags::Control) != 0;
-  const bool toggle = letter == 'M' && !control;
-  const bool snapshot = letter == 'S' && control;
-  if (!toggle && !snapshot) return Dialog::OnLetterKey(letter, keyFlags, repeat);
-  // A key held down acts once: a repeated toggle would flicker, and repeated
-  // snapshots would fill the disk.
-  if (repeat == KeyRepeat::Repeated) return true;
-  const std::function<void()>& action = toggle ? onMeasureToggled : onSnapshotRequested;
-  if (action) action();
-  return true;
+  struct KeyAction {
+    char letter;
+    unsigned modifiers;  // of those in `checked`, the ones held down
+    unsigned checked;
+    std::function<void()> movie::*action;
+  };
+  constexpr unsigned control = mouse_flags::Control;
+  constexpr unsigned both = mouse_flags::Shift | mouse_flags::Control;
+  static constexpr KeyAction keyActions[] = {
+      {'M', 0, control, &movie::onMeasureToggled}, {'S', control, control, &movie::onSnapshotRequested},
+      {'R', 0, both, &movie::onRunoutToggled},     {'R', mouse_flags::Shift, both, &movie::onRunoutCleared},
+      {'T', 0, control, &movie::onTrendToggled},   {'L', 0, control, &movie::onLogToggled},
+  };
+  for (const KeyAction& key : keyActions) {
+    if (key.letter != letter || (keyFlags & key.checked) != key.modifiers) continue;
+    // A key held down acts once: a repeated toggle would flicker, and
+    // repeated snapshots would fill the disk.
+    if (repeat == KeyRepeat::Repeated) return true;
+    if (const std::function<void()>& action = this->*key.action) action();
+    return true;
+  }
+  return Dialog::OnLetterKey(letter, keyFlags, repeat);
 }
 
 void movie::layoutChildren() {

@@ -29,9 +29,14 @@ class movie : public Dialog {
   // The window system's close (Alt+F4, a task-bar menu; the window has no
   // close button of its own) asks for this; unset, the window stays.
   std::function<void()> onCloseRequested;
-  // Key M and Ctrl+S over the window; unset, the keys do nothing.
+  // The keys over the window: M, Ctrl+S, R, Shift+R, T and L; unset, a key
+  // does nothing.
   std::function<void()> onMeasureToggled;
   std::function<void()> onSnapshotRequested;
+  std::function<void()> onRunoutToggled;
+  std::function<void()> onRunoutCleared;
+  std::function<void()> onTrendToggled;
+  std::function<void()> onLogToggled;
 
   // Fits every control of the window to the client area at aspectRatio.
   void layoutChildren();

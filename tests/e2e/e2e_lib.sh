@@ -1,10 +1,19 @@
 # Shared by the end-to-end scripts, sourced first thing with $binary set:
 # re-runs the sourcing script under a private X server unless it already is
 # on one of its own, then sets $workdir (removed at exit) and uses $pid.
+#
+# Each script's X server starts looking for a free display at a number of its
+# own, VARNIX_E2E_DISPLAY_BASE (99) plus VARNIX_E2E_DISPLAY_OFFSET (which
+# ctest sets per script): scripts started at once would otherwise race for
+# the same free number.
+
+e2e_display_number() {
+  echo $((${VARNIX_E2E_DISPLAY_BASE:-99} + ${VARNIX_E2E_DISPLAY_OFFSET:-0}))
+}
 
 if [ -z "${VARNIX_E2E_INSIDE_XVFB:-}" ]; then
   export VARNIX_E2E_INSIDE_XVFB=1
-  exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$binary"
+  exec xvfb-run -a -n "$(e2e_display_number)" -s "-screen 0 1920x1080x24" bash "$0" "$binary"
 fi
 unset QT_QPA_PLATFORM
 

@@ -25,10 +25,10 @@
 
 #include "app/app_globals.h"
 #include "app/varnix_dlg.h"
-#include "camera/camera_system_factory.h"
 #include "platform/simple_controls.h"
 #include "res/control_ids.h"
 #include "tests/camera_doubles.h"
+#include "tests/gui/simulated_vexa3.h"
 #include "tests/gui/working_folder_test.h"
 #include "tests/staged_run.h"
 #include "video/movie.h"
@@ -39,10 +39,7 @@ namespace {
 // 400 x 300 still (small frames keep the passes quick under the sanitizers),
 // its knobs taken from the environment as the program takes them.
 FrameCountingCameras simulatedVexa3(const std::string& stillPath) {
-  CameraSystemOptions options;
-  options.simulatedCameraName = "vexa3";
-  options.simulatedSource = stillPath;
-  return FrameCountingCameras(makeCameraSystem(options, std::make_unique<FakeCameraSystem>()));
+  return FrameCountingCameras(simulatedVexa3Showing(stillPath));
 }
 
 class CameraFaults : public InWorkingFolder {

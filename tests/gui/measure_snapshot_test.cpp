@@ -12,13 +12,12 @@
 #include <vector>
 
 #include "app/app_globals.h"
-#include "camera/camera_system_factory.h"
 #include "overlay/draw_overlay.h"
 #include "platform/number_field.h"
 #include "platform/simple_controls.h"
 #include "res/control_ids.h"
-#include "tests/camera_doubles.h"
 #include "tests/gui/capture_run_fixture.h"
+#include "tests/gui/simulated_vexa3.h"
 #include "video/movie.h"
 
 namespace {
@@ -56,10 +55,7 @@ class MeasureAndSnapshotRun : public CaptureRun {
     writeFile("focus.txt", "200 150");
     writeFile("config4k.txt", "100 2 60 1 30 1 100 1 0 0 0");
     ASSERT_TRUE(cv::imwrite("spot.png", spotPicture()));
-    CameraSystemOptions options;
-    options.simulatedCameraName = "vexa3";
-    options.simulatedSource = "spot.png";
-    cameras_ = makeCameraSystem(options, std::make_unique<FakeCameraSystem>());
+    cameras_ = simulatedVexa3Showing("spot.png");
   }
 
   std::unique_ptr<CameraSystem> cameras_;
@@ -126,6 +122,8 @@ TEST_F(MeasureAndSnapshotRun, KeyMShowsTheSpotsOffsetAndCtrlSWritesTheFrameWithI
   EXPECT_NEAR(json["spot"]["y"].get<double>(), spotY, 0.05);
   EXPECT_EQ(json["camera"], "vexa3");
   EXPECT_EQ(json["overlay"]["circle1"]["enabled"], true);
+  // No run-out was collected.
+  EXPECT_TRUE(json["runout"].is_null());
 }
 
 TEST_F(MeasureAndSnapshotRun, AFailedSnapshotFromTheMainDialogIsShownAndTheRunGoesOn) {

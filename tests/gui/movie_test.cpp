@@ -9,6 +9,7 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QWheelEvent>
+#include <string>
 
 #include "platform/simple_controls.h"
 #include "res/control_ids.h"
@@ -464,4 +465,44 @@ TEST(Movie, PictureFollowsTheAspectRatioOnResizeButNotWhileMinimised) {
   ASSERT_FALSE(window.window()->isMinimized());
   expectPictureFitted(window);
   EXPECT_NE(window.pictureCtrl->geometry(), restored) << "the restore lays it out again";
+}
+
+// Each key of the window calls its action once, a key held down acts once,
+// and another modifier makes it no key of the window's.
+TEST(Movie, KeysCallTheirActionsOnceEach) {
+  movie window;
+  std::string called;
+  window.onMeasureToggled = [&] { called += "M"; };
+  window.onSnapshotRequested = [&] { called += "S"; };
+  window.onRunoutToggled = [&] { called += "R"; };
+  window.onRunoutCleared = [&] { called += "r"; };
+  window.onTrendToggled = [&] { called += "T"; };
+  window.onLogToggled = [&] { called += "L"; };
+  openLikeTheFrameLoop(window);
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* calls;
+  } cases[] = {
+      {Qt::Key_M, Qt::NoModifier, "M"},
+      {Qt::Key_S, Qt::ControlModifier, "S"},
+      {Qt::Key_R, Qt::NoModifier, "R"},
+      {Qt::Key_R, Qt::ShiftModifier, "r"},
+      {Qt::Key_T, Qt::NoModifier, "T"},
+      {Qt::Key_L, Qt::NoModifier, "L"},
+      {Qt::Key_S, Qt::NoModifier, ""},
+      {Qt::Key_R, Qt::ControlModifier, ""},
+      {Qt::Key_T, Qt::ControlModifier, ""},
+      {Qt::Key_L, Qt::ControlModifier, ""},
+      {Qt::Key_R, Qt::ShiftModifier | Qt::ControlModifier, ""},
+  };
+  for (const auto& c : cases) {
+    called.clear();
+    QTest::keyPress(window.window(), c.key, c.modifiers);
+    // Held down: the keyboard repeats the press.
+    QKeyEvent repeated(QEvent::KeyPress, c.key, c.modifiers, QString(), true);
+    QApplication::sendEvent(window.window(), &repeated);
+    QTest::keyRelease(window.window(), c.key, c.modifiers);
+    EXPECT_EQ(called, c.calls) << "key " << c.key << " with " << c.modifiers.toInt();
+  }
 }
