@@ -1,7 +1,8 @@
 #pragma once
 
-// Runs a benchmark again with the user-space camera (libfakeuvc.so) loaded
-// under it, so the program's own V4L2 path is measured without a camera.
+// Runs a benchmark (or the soak) again with the user-space camera
+// (libfakeuvc.so) loaded under it, so the program's own V4L2 path runs
+// without a camera.
 
 #include <unistd.h>
 
@@ -23,6 +24,12 @@ inline bool onUserSpaceCamera() {
 [[noreturn]] inline void rerunOnUserSpaceCamera(
     char** argv, const std::vector<std::pair<std::string, std::string>>& settings) {
   setenv("LD_PRELOAD", FAKEUVC_LIBRARY, 1);
+  // The camera library is not built with the sanitizers; AddressSanitizer
+  // would refuse to start with it loaded first.
+  const char* asanOptions = std::getenv("ASAN_OPTIONS");
+  const std::string options =
+      (asanOptions != nullptr ? std::string(asanOptions) + ":" : "") + "verify_asan_link_order=0";
+  setenv("ASAN_OPTIONS", options.c_str(), 1);
   for (const auto& [name, value] : settings) setenv(name.c_str(), value.c_str(), 1);
   setenv(userSpaceCameraMark, "1", 1);
   execv("/proc/self/exe", argv);

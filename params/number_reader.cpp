@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -40,24 +43,27 @@ std::int64_t saturatedExponent(std::int64_t value) {
 std::optional<NumberReader> NumberReader::open(const std::filesystem::path& file) {
   std::FILE* handle = std::fopen(file.c_str(), "rb");
   if (handle == nullptr) return std::nullopt;
-  return NumberReader(handle);
+  // Closed with the source, when the input ends or the reader goes.
+  const std::shared_ptr<std::FILE> shared(handle, [](std::FILE* open) { std::fclose(open); });
+  return NumberReader(
+      [shared](char* into, std::size_t capacity) { return std::fread(into, 1, capacity, shared.get()); });
 }
 
-NumberReader::NumberReader(std::FILE* file) : file_(file), buffer_(bufferSize) {}
+NumberReader::NumberReader(ByteSource source) : source_(std::move(source)), buffer_(bufferSize) {}
 
 NumberReader::NumberReader(std::string_view text) : buffer_(text.begin(), text.end()), end_(text.size()) {}
 
 bool NumberReader::refill() {
-  if (!file_) return false;
+  if (!source_) return false;
   // Keep what is still unread at the front, then fill up behind it.
   std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(position_),
             buffer_.begin() + static_cast<std::ptrdiff_t>(end_), buffer_.begin());
   end_ -= position_;
   position_ = 0;
-  const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_.get());
+  const std::size_t got = source_(buffer_.data() + end_, buffer_.size() - end_);
   end_ += got;
   // A read error (reading a directory gives EISDIR) counts as the end of the input.
-  if (got == 0) file_.reset();
+  if (got == 0) source_ = nullptr;
   return got > 0;
 }
 

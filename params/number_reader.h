@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
 #include <filesystem>
-#include <memory>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,12 +13,18 @@
 // follow the C or C++ locale, so a decimal comma in the user's locale never
 // changes what a file means.
 //
-// The input is streamed through a small buffer: a hostile file (megabytes of
+// A file is streamed through a small buffer: a hostile file (megabytes of
 // digits, binary data, a directory) costs at most one pass and constant memory.
 class NumberReader {
  public:
+  // Fills up to `capacity` bytes at `into` and says how many; 0 at the end
+  // of the input (or on a read error, which ends it too).
+  using ByteSource = std::function<std::size_t(char* into, std::size_t capacity)>;
+
   // std::nullopt when the file cannot be opened for reading.
   static std::optional<NumberReader> open(const std::filesystem::path& file);
+  // Reads what `source` gives, in pieces of whatever size it gives them.
+  explicit NumberReader(ByteSource source);
   explicit NumberReader(std::string_view text);
 
   // Optional sign and decimal digits, up to the first non-digit; the value
@@ -32,12 +38,6 @@ class NumberReader {
   std::optional<float> readFloat();
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-
-  explicit NumberReader(std::FILE* file);
-
   // The byte `ahead` places after the read position, or -1 past the end.
   int peek(std::size_t ahead = 0);
   void advance() { ++position_; }
@@ -53,7 +53,7 @@ class NumberReader {
   };
   DigitRun takeDigits(std::string& digits, bool& droppedNonZero);
 
-  std::unique_ptr<std::FILE, FileCloser> file_;
+  ByteSource source_;  // empty once the input has ended, or for text given whole
   std::vector<char> buffer_;
   std::size_t position_ = 0;
   std::size_t end_ = 0;

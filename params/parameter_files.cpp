@@ -1,27 +1,33 @@
 #include "params/parameter_files.h"
 
 #include <array>
+#include <utility>
 
 #include "params/atomic_file.h"
-#include "params/number_reader.h"
 
 void loadFocusPoint(const std::filesystem::path& file, FocusPoint& focusPoint) {
-  std::optional<NumberReader> reader = NumberReader::open(file);
-  if (!reader) return;
+  if (std::optional<NumberReader> reader = NumberReader::open(file))
+    readFocusPoint(std::move(*reader), focusPoint);
+}
+
+void readFocusPoint(NumberReader contents, FocusPoint& focusPoint) {
   // A second pair, when present, replaces the first.
   const std::array<float*, 4> destinations = {&focusPoint.x, &focusPoint.y, &focusPoint.x, &focusPoint.y};
   for (float* destination : destinations) {
-    const std::optional<float> value = reader->readFloat();
+    const std::optional<float> value = contents.readFloat();
     if (!value) return;
     *destination = *value;
   }
 }
 
 void loadOverlayParameters(const std::filesystem::path& file, OverlayRecords& records) {
-  std::optional<NumberReader> reader = NumberReader::open(file);
-  if (!reader) return;
+  if (std::optional<NumberReader> reader = NumberReader::open(file))
+    readOverlayParameters(std::move(*reader), records);
+}
+
+void readOverlayParameters(NumberReader contents, OverlayRecords& records) {
   for (const NumericValueInfo& row : numericValueTable()) {
-    const std::optional<int> value = reader->readInt();
+    const std::optional<int> value = contents.readInt();
     if (!value) return;
     numericValue(records, row.value) = *value;
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "overlay/overlay_records.h"
+#include "params/number_reader.h"
 
 // The calibration file and the overlay parameter file, both looked up in the
 // working directory by these bare names.
@@ -14,11 +15,15 @@ inline constexpr const char* overlayParameterFileName = "config4k.txt";
 // that cannot be read; what was not read keeps its value, so a missing or
 // broken file changes nothing.
 void loadFocusPoint(const std::filesystem::path& file, FocusPoint& focusPoint);
+// The same from the file's contents, whether from a file or already in
+// memory (`NumberReader(text)`).
+void readFocusPoint(NumberReader contents, FocusPoint& focusPoint);
 
 // Reads up to eleven integers into the numeric values, in the order of
 // numericValueTable(), stopping like loadFocusPoint. Values are stored as read,
 // without a range check; the texts are not touched.
 void loadOverlayParameters(const std::filesystem::path& file, OverlayRecords& records);
+void readOverlayParameters(NumberReader contents, OverlayRecords& records);
 
 // The eleven values as "%d", one blank between them, nothing after the last.
 std::string formatOverlayParameters(const OverlayRecords& records);

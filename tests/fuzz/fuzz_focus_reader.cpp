@@ -1,9 +1,9 @@
-// Fuzzes the calibration file reader through a real file.
+// Fuzzes the calibration file reader on a file's contents in memory.
 //
 // Besides crashes and sanitizer reports it checks what must hold for any
 // file: the optical centre stays finite (nan, inf and out-of-range values are
-// refused, never stored), and blank space in front of the file changes
-// nothing, also when the numbers then straddle a refill of the read buffer.
+// refused, never stored), and the contents read the same whether they come
+// whole or a few bytes at a time, as a file streams through the reader.
 
 #include <bit>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 
 #include "params/parameter_files.h"
-#include "tests/fuzz/fuzz_input_file.h"
+#include "tests/fuzz/reader_input.h"
 
 namespace {
 
@@ -24,14 +24,12 @@ bool sameBits(float a, float b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static FuzzInputFile input("focus");
-
   FocusPoint plain{0.0f, 0.0f};
-  loadFocusPoint(input.write(data, size), plain);
+  readFocusPoint(whole(data, size), plain);
   if (!std::isfinite(plain.x) || !std::isfinite(plain.y)) std::abort();
 
-  FocusPoint padded{0.0f, 0.0f};
-  loadFocusPoint(input.write(data, size, paddingBeforeBoundary(data, size)), padded);
-  if (!sameBits(plain.x, padded.x) || !sameBits(plain.y, padded.y)) std::abort();
+  FocusPoint streamed{0.0f, 0.0f};
+  readFocusPoint(inPieces(data, size), streamed);
+  if (!sameBits(plain.x, streamed.x) || !sameBits(plain.y, streamed.y)) std::abort();
   return 0;
 }

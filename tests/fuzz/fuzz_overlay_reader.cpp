@@ -1,16 +1,18 @@
-// Fuzzes the overlay parameter file reader through a real file.
+// Fuzzes the overlay parameter file reader on a file's contents in memory.
 //
-// Besides crashes and sanitizer reports it checks that blank space in front
-// of the file changes nothing (also across a refill of the read buffer), and
-// that whatever was read survives a save and a second reading unchanged: the
-// reader and the writer agree on every value they can hold.
+// Besides crashes and sanitizer reports it checks that the contents read the
+// same whether they come whole or a few bytes at a time, as a file streams
+// through the reader, and that whatever was read survives a save and a
+// second reading unchanged: the reader and the writer agree on every value
+// they can hold.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "params/parameter_files.h"
-#include "tests/fuzz/fuzz_input_file.h"
+#include "tests/fuzz/reader_input.h"
 
 namespace {
 
@@ -29,19 +31,16 @@ bool sameValues(const OverlayRecords& a, const OverlayRecords& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static FuzzInputFile input("config");
-  static FuzzInputFile saved("config-saved");
-
   OverlayRecords plain = startValues();
-  loadOverlayParameters(input.write(data, size), plain);
+  readOverlayParameters(whole(data, size), plain);
 
-  OverlayRecords padded = startValues();
-  loadOverlayParameters(input.write(data, size, paddingBeforeBoundary(data, size)), padded);
-  if (!sameValues(plain, padded)) std::abort();
+  OverlayRecords streamed = startValues();
+  readOverlayParameters(inPieces(data, size), streamed);
+  if (!sameValues(plain, streamed)) std::abort();
 
-  const std::string text = formatOverlayParameters(plain);
-  OverlayRecords reread;  // all zero: every value must come from the file
-  loadOverlayParameters(saved.write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), reread);
+  const std::string saved = formatOverlayParameters(plain);
+  OverlayRecords reread;  // all zero: every value must come from the saved text
+  readOverlayParameters(NumberReader(saved), reread);
   if (!sameValues(plain, reread)) std::abort();
   return 0;
 }

@@ -1,51 +1,61 @@
 // Soak run of the whole program on Qt's offscreen platform: the real main
-// dialog with the simulated camera, driven for a given time by seeded random
-// input (wheel, drag and double clicks in the video window, slider keys,
-// typing into the number fields, check boxes, save, camera settings, closing
-// and opening the camera). Resident memory is sampled every few seconds.
+// dialog, driven for a given time by seeded random input (random_input.h),
+// with resident memory sampled every few seconds. Two cameras:
 //
-// Usage: soak [seconds, default 600] [seed, default 1]
-// Exit code 0 when the run ends normally, frames flowed whenever the camera
-// was open, and resident memory grew by at most 5 % after the first minute
-// (measured against the sample at one minute). Runs shorter than two minutes
-// (their "after the first minute" is too short to judge) and AddressSanitizer
-// builds only report the growth.
+//   soak [seconds] [seed]            the simulated camera
+//   soak --camera [seconds] [seed]   the user-space camera with faults
+//                                    (faulty_camera.h): frames cut short, and
+//                                    pulled out every ~40 s, back 2 s later
+//
+// (600 s and seed 1 by default). Exit code 0 when the run ends normally,
+// frames flowed whenever the camera was open and there, and resident memory grew
+// by at most 5 % after the first minute (measured against the sample at one
+// minute). Runs shorter than two minutes (their "after the first minute" is
+// too short to judge) and AddressSanitizer builds only report the growth.
+// With the camera, also: every unplug was followed by its replug, the
+// program saw each and resumed each by itself, a run of a minute or more met
+// an unplug, and no thread is left after the final close.
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
-#include <QWheelEvent>
-#include <QWindow>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
+#include <opencv2/core/utility.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app_globals.h"
-#include "app/control_bindings.h"
 #include "app/varnix_dlg.h"
 #include "camera/camera_system_factory.h"
-#include "platform/number_field.h"
-#include "platform/simple_controls.h"
-#include "platform/slider_ctrl.h"
+#include "camera/v4l2_capture.h"
 #include "res/control_ids.h"
 #include "tests/camera_doubles.h"
+#include "tests/soak/camera_event_log.h"
+#include "tests/soak/faulty_camera.h"
+#include "tests/soak/random_input.h"
 #include "tests/soak/resident_memory.h"
-#include "video/movie.h"
+#include "tests/thread_count.h"
 
 namespace {
 
 constexpr int actionIntervalMs = 40;
+constexpr int watchIntervalMs = 50;
 constexpr int sampleIntervalSeconds = 5;
 constexpr double allowedGrowthPercent = 5.0;
 constexpr int shortestJudgedRunSeconds = 120;
+// Long enough for the camera to come back and the program to find it.
+constexpr int longestEndingMs = 20000;
 
 // AddressSanitizer holds freed memory in its quarantine, so resident memory
 // climbs for minutes whatever the program does; such runs look for crashes
@@ -56,163 +66,64 @@ constexpr bool memoryIsJudged = false;
 constexpr bool memoryIsJudged = true;
 #endif
 
-class RandomInput {
- public:
-  RandomInput(CVarnixDlg& dialog, unsigned seed) : dialog_(dialog), random_(seed) {}
-
-  void act() {
-    ++actions_;
-    if (dialog_.IsDlgItemEnabled(ctl::OpenCamera)) {
-      openCamera();
-      return;
-    }
-    const int roll = pick(0, 999);
-    if (roll < 200)
-      wheel();
-    else if (roll < 350)
-      drag();
-    else if (roll < 400)
-      doubleClick();
-    else if (roll < 650)
-      sliderKey();
-    else if (roll < 850)
-      typeIntoField();
-    else if (roll < 950)
-      click(pickOf(enableBoxes));
-    else if (roll < 970)
-      click(ctl::SaveParameters);
-    else if (roll < 980)
-      click(ctl::CameraSettings);
-    else if (roll < 990) {
-      click(ctl::CloseCamera);
-    } else {
-      // Closed and opened again within one wait: the new run nests in the old.
-      click(ctl::CloseCamera);
-      openCamera();
-    }
-  }
-
-  // No input from now on, also none already queued: the program is ending.
-  void stop() { stopped_ = true; }
-
-  long actions() const { return actions_; }
-  long opens() const { return opens_; }
-
- private:
-  static constexpr int enableBoxes[] = {ctl::Circle1Enable, ctl::Circle2Enable, ctl::Circle3Enable,
-                                        ctl::CrosshairEnable, ctl::OffsetEnable};
-
-  int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
-  template <typename T, std::size_t N>
-  T pickOf(const T (&items)[N]) {
-    return items[pick(0, static_cast<int>(N) - 1)];
-  }
-
-  void click(int id) {
-    PushButton* button = dialog_.pushButton(id);
-    if (button != nullptr) {
-      QTest::mouseClick(button, Qt::LeftButton);
-      return;
-    }
-    if (CheckBox* box = dialog_.checkBox(id)) QTest::mouseClick(box, Qt::LeftButton);
-  }
-
-  // The capture run lives inside the click's handler until the camera is
-  // closed; it must not run inside this timer's callback, which would stop
-  // the timer for as long.
-  void openCamera() {
-    ++opens_;
-    QTimer::singleShot(0, [this] {
-      if (!stopped_) click(ctl::OpenCamera);
-    });
-  }
-
-  static bool haveVideoWindow() { return videoWindow != nullptr && videoWindow->IsWindow(); }
-
-  QPoint pointInVideoWindow() {
-    const PixelRect client = videoWindow->GetClientRect();
-    return {pick(0, std::max(0, client.width - 1)), pick(0, std::max(0, client.height - 1))};
-  }
-
-  void wheel() {
-    if (!haveVideoWindow()) return;
-    QWidget* top = videoWindow->window();
-    const QPoint at = pointInVideoWindow();
-    QWidget* target = top->childAt(at);
-    if (target == nullptr) target = top;
-    const int delta = pick(0, 1) == 0 ? -120 : 120;
-    QWheelEvent event(target->mapFrom(top, QPointF(at)), top->mapToGlobal(QPointF(at)), QPoint(),
-                      QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(target, &event);
-  }
-
-  // QTest's mouse functions for a window dispatch pending events, so the
-  // sample timer may end the program (and destroy the video window) between
-  // two steps of a gesture: the window is looked at again before each step.
-  void drag() {
-    const QPointer<QWindow> handle = videoWindowHandle();
-    if (!handle) return;
-    QTest::mousePress(handle, Qt::LeftButton, {}, pointInVideoWindow());
-    for (int step = pick(1, 5); step > 0; --step) {
-      if (!stillThere(handle)) return;
-      QTest::mouseMove(handle, pointInVideoWindow());
-    }
-    if (stillThere(handle)) QTest::mouseRelease(handle, Qt::LeftButton, {}, pointInVideoWindow());
-  }
-
-  void doubleClick() {
-    const QPointer<QWindow> handle = videoWindowHandle();
-    if (!handle) return;
-    QTest::mouseDClick(handle, pick(0, 1) == 0 ? Qt::LeftButton : Qt::RightButton, {}, pointInVideoWindow());
-  }
-
-  static QWindow* videoWindowHandle() {
-    return haveVideoWindow() ? videoWindow->window()->windowHandle() : nullptr;
-  }
-
-  bool stillThere(const QPointer<QWindow>& handle) const {
-    return !stopped_ && handle && haveVideoWindow() && videoWindow->window()->windowHandle() == handle;
-  }
-
-  void sliderKey() {
-    const ValueControls& row = valueControls[static_cast<std::size_t>(pick(0, numericValueCount - 1))];
-    static constexpr Qt::Key keys[] = {Qt::Key_Left,     Qt::Key_Right, Qt::Key_PageUp,
-                                       Qt::Key_PageDown, Qt::Key_Home,  Qt::Key_End};
-    if (SliderCtrl* slider = dialog_.slider(row.sliderId)) QTest::keyClick(slider, pickOf(keys));
-  }
-
-  void typeIntoField() {
-    const ValueControls& row = valueControls[static_cast<std::size_t>(pick(0, numericValueCount - 1))];
-    NumberField* field = dialog_.numberField(row.fieldId);
-    if (field == nullptr) return;
-    static constexpr char typed[] = "0123456789-+ .ex";
-    std::string text;
-    for (int length = pick(0, 6); length > 0; --length) text += typed[pick(0, sizeof typed - 2)];
-    if (pick(0, 1) == 0) QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    if (pick(0, 3) == 0) QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, QString::fromStdString(text));
-  }
-
-  CVarnixDlg& dialog_;
-  std::mt19937 random_;
-  long actions_ = 0;
-  long opens_ = 0;
-  bool stopped_ = false;
-};
-
 bool captureOpen(const CVarnixDlg& dialog) {
   return dialog.capture != nullptr && dialog.capture->isOpened();
+}
+
+// Open, and delivering unless the camera is away.
+bool captureDelivering(const CVarnixDlg& dialog) {
+  return captureOpen(dialog) && !dialog.capture->disconnected();
+}
+
+std::unique_ptr<CameraSystem> soakCameras(bool onCamera) {
+  if (onCamera) return std::make_unique<V4l2CameraSystem>();
+  CameraSystemOptions options;
+  options.simulatedCameraName = "vexa3.5";
+  // No real devices: the soak must behave the same on every machine.
+  return makeCameraSystem(options, std::make_unique<FakeCameraSystem>());
+}
+
+// Threads before the first open, with OpenCV's worker pool already up: it
+// starts with the first parallel operation and stays for the process's life.
+int threadsOfLibrariesOnly() {
+  cv::parallel_for_(cv::Range(0, 4 * cv::getNumThreads()),
+                    [](const cv::Range&) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); });
+  return threadCount();
+}
+
+// Threads after the final close: Qt's shared pool lets its idle threads go
+// only after half a minute, so it is told to end them now; threads still
+// ending when the dialog returns get a moment to go.
+int threadsAfterClose(int expected) {
+  QThreadPool::globalInstance()->waitForDone();
+  QElapsedTimer waited;
+  waited.start();
+  while (threadCount() > expected && waited.elapsed() < 2000) QTest::qWait(50);
+  return threadCount();
+}
+
+long snapshotsWritten() {
+  long count = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("snapshots", error))
+    if (entry.path().extension() == ".png") ++count;
+  return count;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool onCamera = argc > 1 && std::string(argv[1]) == "--camera";
+  if (onCamera && !onUserSpaceCamera()) faulty_camera::rerunOnIt(argv);
+  const int firstArgument = onCamera ? 2 : 1;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  const int seconds = argc > 1 ? std::atoi(argv[1]) : 600;
-  const unsigned seed = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 1u;
+  const int seconds = argc > firstArgument ? std::atoi(argv[firstArgument]) : 600;
+  const unsigned seed = argc > firstArgument + 1
+                            ? static_cast<unsigned>(std::strtoul(argv[firstArgument + 1], nullptr, 10))
+                            : 1u;
   if (seconds <= 0) {
-    std::fprintf(stderr, "usage: soak [seconds] [seed]\n");
+    std::fprintf(stderr, "usage: soak [--camera] [seconds] [seed]\n");
     return 2;
   }
 
@@ -225,22 +136,47 @@ int main(int argc, char** argv) {
   std::ofstream("focus.txt") << "1920 1080";
   std::ofstream("config4k.txt") << "300 2 600 2 900 2 1000 1 300 0 0";
 
-  CameraSystemOptions options;
-  options.simulatedCameraName = "vexa3.5";
-  // No real devices: the soak must behave the same on every machine.
-  const std::unique_ptr<CameraSystem> cameras =
-      makeCameraSystem(options, std::make_unique<FakeCameraSystem>());
+  const std::unique_ptr<CameraSystem> cameras = soakCameras(onCamera);
   CVarnixDlg dialog(*cameras);
   RandomInput input(dialog, seed);
+  long presented = 0;
+  dialog.afterPass = [&] { presented += currentFrame.empty() ? 0 : 1; };
+
+  CameraEventLog cameraLog(faulty_camera::logPath());
+  faulty_camera::ReconnectWatch reconnects;
+  QTimer watchTimer;
+  if (onCamera) {
+    input.mayCloseCamera = [&] { return faulty_camera::mayClose(cameraLog, dialog); };
+    input.mayOpenCamera = [&] { return faulty_camera::mayOpen(cameraLog); };
+    QObject::connect(&watchTimer, &QTimer::timeout, [&] {
+      cameraLog.update();
+      reconnects.observe(dialog);
+    });
+    watchTimer.start(watchIntervalMs);
+  }
 
   QTimer actionTimer;
   QObject::connect(&actionTimer, &QTimer::timeout, [&] { input.act(); });
   actionTimer.start(actionIntervalMs);
 
+  // The end waits for a camera that is away to come back and be resumed.
+  QElapsedTimer endingClock;
+  QTimer endingTimer;
+  QObject::connect(&endingTimer, &QTimer::timeout, [&] {
+    const bool settled =
+        !onCamera || (cameraLog.cameraPresent() && cameraLog.resumedReplugs() == cameraLog.replugs() &&
+                      !reconnects.gone());
+    if (!settled && endingClock.elapsed() < longestEndingMs) return;
+    endingTimer.stop();
+    QTest::mouseClick(dialog.pushButton(ctl::CloseProgram), Qt::LeftButton);
+  });
+
   std::vector<MemorySample> samples;
   long lastPasses = 0;
-  bool wasOpen = false;
+  long lastPresented = 0;
+  bool wasDelivering = false;
   bool stalled = false;
+  int mostThreads = 0;
   // Wall-clock time: a busy machine delays the timer's ticks, it does not
   // make the run shorter.
   QElapsedTimer clock;
@@ -253,31 +189,42 @@ int main(int argc, char** argv) {
     elapsed = static_cast<int>(clock.elapsed() / 1000);
     const long kib = residentKiB().value_or(0);
     samples.push_back({elapsed, kib});
-    const bool open = captureOpen(dialog);
-    // Open at both ends of the interval yet no pass: the loop has stopped.
-    if (wasOpen && open && dialog.passCount == lastPasses) {
-      std::fprintf(stderr, "soak: no frame pass between %d s and %d s with the camera open\n", lastElapsed,
-                   elapsed);
+    mostThreads = std::max(mostThreads, threadCount());
+    const bool delivering = captureDelivering(dialog);
+    // Open at both ends of the interval yet no pass: the loop has stopped;
+    // open with the camera there yet no frame: the capture has.
+    if (wasDelivering && delivering && (dialog.passCount == lastPasses || presented == lastPresented)) {
+      std::fprintf(stderr, "soak: no %s between %d s and %d s with the camera open\n",
+                   dialog.passCount == lastPasses ? "frame pass" : "frame presented", lastElapsed, elapsed);
       stalled = true;
     }
-    std::printf("t=%4d s  rss=%7ld KiB  passes=%ld  actions=%ld  opens=%ld\n", elapsed, kib, dialog.passCount,
-                input.actions(), input.opens());
+    std::printf("t=%4d s  rss=%7ld KiB  passes=%ld  frames=%ld  actions=%ld  opens=%ld", elapsed, kib,
+                dialog.passCount, presented, input.actions(), input.opens());
+    if (onCamera)
+      std::printf("  unplugs=%d  replugs=%d  resumed=%d", cameraLog.unplugs(), cameraLog.replugs(),
+                  reconnects.resumptions());
+    std::printf("\n");
     std::fflush(stdout);
     lastPasses = dialog.passCount;
-    wasOpen = open;
+    lastPresented = presented;
+    wasDelivering = delivering;
     if (elapsed >= seconds) {
       actionTimer.stop();
       sampleTimer.stop();
       input.stop();
-      QTimer::singleShot(0, [&] { QTest::mouseClick(dialog.pushButton(ctl::CloseProgram), Qt::LeftButton); });
+      endingClock.start();
+      endingTimer.start(100);
     }
   });
   sampleTimer.start(sampleIntervalSeconds * 1000);
 
+  const int threadsBefore = threadsOfLibrariesOnly();
   dialog.DoModal();
+  watchTimer.stop();
+  const int threadsAfter = threadsAfterClose(threadsBefore);
 
   const GrowthReport growth = growthOf(samples);
-  bool failed = stalled || dialog.passCount == 0;
+  bool failed = stalled || dialog.passCount == 0 || presented == 0;
   if (growth.baseline) {
     const bool judged = memoryIsJudged && seconds >= shortestJudgedRunSeconds;
     std::printf(
@@ -293,7 +240,41 @@ int main(int argc, char** argv) {
       failed = true;
     }
   }
-  std::printf("%s: %d s, seed %u, %ld passes, %ld actions, %ld openings\n", failed ? "FAIL" : "PASS", seconds,
-              seed, dialog.passCount, input.actions(), input.opens());
+  std::printf("threads: %d before the first open, up to %d while running, %d after the final close\n",
+              threadsBefore, mostThreads, threadsAfter);
+  // The simulated camera keeps its idle frame maker until the capture
+  // object goes, after the dialog; the real capture ends every thread on
+  // release.
+  if (onCamera && threadsAfter > threadsBefore) {
+    std::fprintf(stderr, "soak: %d threads left after the final close\n", threadsAfter - threadsBefore);
+    failed = true;
+  }
+  std::printf("measurement toggled %ld times, %ld snapshots asked, %ld written\n", input.measureToggles(),
+              input.snapshotsAsked(), snapshotsWritten());
+  if (onCamera) {
+    cameraLog.update();
+    std::printf(
+        "camera: %ld frames taken, %ld cut short; %d unplugs (every %.1f s), %d replugs, %d streams resumed; "
+        "the program saw %d disconnections and resumed %d\n",
+        cameraLog.frames(), cameraLog.truncatedFrames(), cameraLog.unplugs(),
+        cameraLog.meanSecondsBetweenUnplugs(), cameraLog.replugs(), cameraLog.resumedReplugs(),
+        reconnects.disconnections(), reconnects.resumptions());
+    const int unplugs = cameraLog.unplugs();
+    const bool everyOneResumed = cameraLog.replugs() == unplugs && cameraLog.resumedReplugs() == unplugs &&
+                                 reconnects.disconnections() == unplugs &&
+                                 reconnects.resumptions() == unplugs && reconnects.closedWhileGone() == 0;
+    if (!everyOneResumed) {
+      std::fprintf(stderr, "soak: not every unplug was seen and resumed\n");
+      failed = true;
+    }
+    if (seconds >= 60 && unplugs == 0) {
+      std::fprintf(stderr, "soak: the camera was never unplugged\n");
+      failed = true;
+    }
+    std::remove(faulty_camera::logPath().c_str());
+  }
+  std::printf("%s: %d s, seed %u, %ld passes, %ld frames, %ld actions, %ld openings\n",
+              failed ? "FAIL" : "PASS", seconds, seed, dialog.passCount, presented, input.actions(),
+              input.opens());
   return failed ? 1 : 0;
 }

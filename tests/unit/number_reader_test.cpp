@@ -124,6 +124,22 @@ TEST(NumberReader, NumbersAcrossBufferBoundaries) {
   }
 }
 
+TEST(NumberReader, ASourceGivingOneByteAtATimeReadsLikeTheWholeText) {
+  // Every look-ahead (a sign, the point, an exponent's letter and sign) then
+  // waits on a refill.
+  const std::string text = " -1.5e-3 +.25E+2 7e 1e+ 2 0.000125 -0";
+  std::size_t given = 0;
+  NumberReader pieces([&](char* into, std::size_t capacity) -> std::size_t {
+    if (given == text.size() || capacity == 0) return 0;
+    *into = text[given++];
+    return 1;
+  });
+  std::vector<float> values;
+  while (const std::optional<float> value = pieces.readFloat()) values.push_back(*value);
+  EXPECT_EQ(values, allFloats(text));
+  EXPECT_EQ(values, (std::vector<float>{-1.5e-3f, 25.0f, 7.0f}));
+}
+
 TEST(NumberReader, UnreadableInputsGiveNoNumbers) {
   TempFolder folder;
   ASSERT_TRUE(std::filesystem::is_directory(folder.path()));

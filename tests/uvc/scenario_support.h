@@ -4,8 +4,6 @@
 // and the dialog run with stages. Each scenario prints what it saw, one fact
 // a line.
 
-#include <dirent.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 #include "app/varnix_dlg.h"
 #include "res/control_ids.h"
 #include "tests/staged_run.h"
+#include "tests/thread_count.h"
 
 namespace uvc_scenario {
 
@@ -27,15 +26,7 @@ inline void check(bool condition, const char* what) {
   ++failures;
 }
 
-inline int threadCount() {
-  int count = 0;
-  if (DIR* tasks = ::opendir("/proc/self/task")) {
-    while (const dirent* entry = ::readdir(tasks))
-      if (entry->d_name[0] != '.') ++count;
-    ::closedir(tasks);
-  }
-  return count;
-}
+using ::threadCount;
 
 inline std::string fourccText(std::uint32_t fourcc) {
   return {static_cast<char>(fourcc & 0xff), static_cast<char>((fourcc >> 8) & 0xff),
