@@ -20,7 +20,8 @@ class CameraEventLog {
     if (file == nullptr) return;
     if (std::fseek(file, offset_, SEEK_SET) == 0) {
       char buffer[8192];
-      for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+      for (std::size_t got = std::fread(buffer, 1, sizeof buffer, file); got > 0;
+           got = std::fread(buffer, 1, sizeof buffer, file)) {
         offset_ += static_cast<long>(got);
         pending_.append(buffer, got);
       }
@@ -28,8 +29,10 @@ class CameraEventLog {
     std::fclose(file);
     // A line still being written stays for the next call.
     std::size_t start = 0;
-    for (std::size_t end; (end = pending_.find('\n', start)) != std::string::npos; start = end + 1)
+    for (std::size_t end = pending_.find('\n'); end != std::string::npos; end = pending_.find('\n', start)) {
       take(pending_.substr(start, end - start));
+      start = end + 1;
+    }
     pending_.erase(0, start);
   }
 

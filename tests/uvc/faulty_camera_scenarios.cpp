@@ -201,7 +201,7 @@ int replug() {
 bool showsCircle1At(const cv::Mat& frame, int x, int y) {
   for (int dy = -3; dy <= 3; ++dy)
     for (int dx = -3; dx <= 3; ++dx) {
-      const cv::Vec3b pixel = frame.at<cv::Vec3b>(y + dy, x + dx);
+      const cv::Vec3b& pixel = frame.at<cv::Vec3b>(y + dy, x + dx);
       if (pixel[1] > 200 && pixel[0] < 60 && pixel[2] < 60) return true;
     }
   return false;
