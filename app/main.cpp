@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/frame_memory.h"
 #include "app/opencv_threads.h"
 #include "app/resources.h"
 #include "app/varnix_app.h"
@@ -15,6 +16,7 @@
 #include "platform/icon.h"
 
 int main(int argc, char** argv) {
+  keepFrameMemoryInFewHeaps();
   useOpenCvThreadCountFromEnvironment();
   // Decided before the toolkit starts, which reads it once.
   if (const auto platform = chooseWindowPlatform([](const char* name) { return std::getenv(name); }))

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "app/app_globals.h"
+#include "app/frame_memory.h"
 #include "app/opencv_threads.h"
 #include "app/varnix_dlg.h"
 #include "bench/loop_run.h"
@@ -198,6 +199,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!onUserSpaceCamera()) runOnTheUserSpaceCamera(argv, width, height);
+  keepFrameMemoryInFewHeaps();
   useOpenCvThreadCountFromEnvironment();
 
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

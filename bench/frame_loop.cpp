@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/app_globals.h"
+#include "app/frame_memory.h"
 #include "app/opencv_threads.h"
 #include "app/varnix_dlg.h"
 #include "bench/loop_run.h"
@@ -43,6 +44,7 @@ long peakResidentKiB() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  keepFrameMemoryInFewHeaps();
   useOpenCvThreadCountFromEnvironment();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("VARNIX_SIM_NO_PACING", "1");

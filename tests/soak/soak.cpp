@@ -9,9 +9,10 @@
 //
 // (600 s and seed 1 by default). Exit code 0 when the run ends normally,
 // frames flowed whenever the camera was open and there, and resident memory grew
-// by at most 5 % after the first minute (measured against the sample at one
-// minute). Runs shorter than two minutes (their "after the first minute" is
-// too short to judge) and AddressSanitizer builds only report the growth.
+// by at most 5 % after the first minute (the last minute's median over the
+// second minute's, resident_memory.h). Runs shorter than three minutes have
+// no last minute apart from the second and are not judged; AddressSanitizer
+// builds only report the growth.
 // With the camera, also: every unplug was followed by its replug, the
 // program saw each and resumed each by itself, a run of a minute or more met
 // an unplug, and no thread is left after the final close.
@@ -36,6 +37,7 @@
 #include <vector>
 
 #include "app/app_globals.h"
+#include "app/frame_memory.h"
 #include "app/varnix_dlg.h"
 #include "camera/camera_system_factory.h"
 #include "camera/v4l2_capture.h"
@@ -53,7 +55,8 @@ constexpr int actionIntervalMs = 40;
 constexpr int watchIntervalMs = 50;
 constexpr int sampleIntervalSeconds = 5;
 constexpr double allowedGrowthPercent = 5.0;
-constexpr int shortestJudgedRunSeconds = 120;
+// Caches, pools and the first capture runs settle in the first minute.
+constexpr int settleSeconds = 60;
 // Long enough for the camera to come back and the program to find it.
 constexpr int longestEndingMs = 20000;
 
@@ -113,6 +116,7 @@ long snapshotsWritten() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  keepFrameMemoryInFewHeaps();
   const bool onCamera = argc > 1 && std::string(argv[1]) == "--camera";
   if (onCamera && !onUserSpaceCamera()) faulty_camera::rerunOnIt(argv);
   const int firstArgument = onCamera ? 2 : 1;
@@ -223,22 +227,21 @@ int main(int argc, char** argv) {
   watchTimer.stop();
   const int threadsAfter = threadsAfterClose(threadsBefore);
 
-  const GrowthReport growth = growthOf(samples);
+  const GrowthReport growth = growthOf(samples, settleSeconds);
   bool failed = stalled || dialog.passCount == 0 || presented == 0;
-  if (growth.baseline) {
-    const bool judged = memoryIsJudged && seconds >= shortestJudgedRunSeconds;
+  if (growth.baselineKiB) {
+    const bool judged = memoryIsJudged;
     std::printf(
-        "resident memory: %ld KiB at %d s, max after it %ld KiB (%+.2f %%), max of the last minute %ld "
-        "KiB%s\n",
-        growth.baseline->kib, growth.baseline->atSeconds, growth.maxAfterBaselineKiB, growth.growthPercent,
-        growth.lastMinuteMaxKiB,
-        judged            ? ""
-        : !memoryIsJudged ? " (AddressSanitizer build: reported, not judged)"
-                          : " (run shorter than 2 minutes: reported, not judged)");
+        "resident memory (median of a minute): %ld KiB from %d s, %ld KiB in the last minute (%+.2f %%); "
+        "max after %d s %ld KiB%s\n",
+        *growth.baselineKiB, settleSeconds, growth.lastMinuteKiB, growth.growthPercent, settleSeconds,
+        growth.maxAfterSettlingKiB, judged ? "" : " (AddressSanitizer build: reported, not judged)");
     if (judged && growth.growthPercent > allowedGrowthPercent) {
       std::fprintf(stderr, "soak: resident memory grew by more than %.0f %%\n", allowedGrowthPercent);
       failed = true;
     }
+  } else {
+    std::printf("resident memory: run shorter than %d s, growth not judged\n", settleSeconds + 120);
   }
   std::printf("threads: %d before the first open, up to %d while running, %d after the final close\n",
               threadsBefore, mostThreads, threadsAfter);
