@@ -41,18 +41,23 @@ TEST(UserSpaceCamera, EachModelStreamsTheFormatItsProfileAsksForOrTheCamerasOwn)
 
 TEST(UserSpaceCamera, AReaderSlowerThanTheCameraGetsTheNewestFrameNotTheOldestQueued) {
   // 200 ms between reads is six frames at 30 per second; a first-in,
-  // first-out read would give the next one each time.
+  // first-out read would give the next one, a gap of 1, each time. On a
+  // busy machine the camera may send fewer in one interval and catch up in
+  // the next, so single gaps are only held above 1 and their mean above 3.
   const Outcome run =
       runScenario("slow-reader", {{"FAKEUVC_CARD", "vexa4.0"}, {"FAKEUVC_FORMAT", "MJPG 1280x720"}});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   const auto at = run.output.find("sequence gaps ");
   ASSERT_NE(at, std::string::npos) << run.output;
   std::istringstream gaps(run.output.substr(at + 14));
+  long total = 0;
   for (int i = 0; i < 5; ++i) {
     long gap = 0;
     ASSERT_TRUE(gaps >> gap) << run.output;
-    EXPECT_GE(gap, 3) << run.output;
+    EXPECT_GT(gap, 1) << run.output;
+    total += gap;
   }
+  EXPECT_GE(total, 15) << run.output;
   EXPECT_NE(run.output.find("frame 1280x720 MJPG"), std::string::npos) << run.output;
   EXPECT_TRUE(formatsSet(run.log).empty()) << run.log;
 }
