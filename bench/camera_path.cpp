@@ -37,6 +37,7 @@
 #include "app/varnix_dlg.h"
 #include "bench/loop_run.h"
 #include "bench/on_user_space_camera.h"
+#include "bench/percentile.h"
 #include "camera/frame_decoder.h"
 #include "camera/v4l2_capture.h"
 #include "platform/simple_controls.h"
@@ -177,15 +178,7 @@ double singleThreadDecodeMs(const RawFrame& raw) {
     if (!decoder.decode(raw, bgr)) return 0.0;
     times.push_back(static_cast<double>(monotonicUs() - start) / 1000.0);
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
-double percentile(std::vector<double> values, double fraction) {
-  if (values.empty()) return 0.0;
-  std::sort(values.begin(), values.end());
-  const auto at = static_cast<std::size_t>(std::lround(fraction * static_cast<double>(values.size() - 1)));
-  return values[std::min(at, values.size() - 1)];
+  return percentile(times, 0.5);
 }
 
 }  // namespace

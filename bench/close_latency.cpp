@@ -15,7 +15,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -25,18 +24,13 @@
 
 #include "app/varnix_dlg.h"
 #include "bench/on_user_space_camera.h"
+#include "bench/percentile.h"
 #include "camera/v4l2_capture.h"
 #include "res/control_ids.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double percentile(std::vector<double> values, double fraction) {
-  if (values.empty()) return 0.0;
-  std::sort(values.begin(), values.end());
-  return values[static_cast<std::size_t>(std::lround(fraction * static_cast<double>(values.size() - 1)))];
-}
 
 }  // namespace
 

@@ -16,16 +16,6 @@ unsigned defaultDecoderThreads() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// The decoder lets nothing out, and this makes sure of it: an exception
-// leaving a decoder thread would end the program over one frame.
-bool decodeSafely(FrameDecoder& decoder, const RawFrame& raw, cv::Mat& picture) {
-  try {
-    return decoder.decode(raw, picture);
-  } catch (...) {
-    return false;
-  }
-}
-
 }  // namespace
 
 FramePipeline::FramePipeline(V4l2Stream& stream, unsigned decoderThreads)
@@ -104,7 +94,9 @@ void FramePipeline::decodeFrames() {
       std::swap(raw, pendingRaw_);
       number = std::exchange(pendingNumber_, 0);
     }
-    if (!decodeSafely(decoder, raw, picture)) continue;  // a damaged frame is skipped
+    // A damaged frame is skipped; decode() throws nothing, as an exception
+    // leaving this thread would end the program over one frame.
+    if (!decoder.decode(raw, picture)) continue;
     {
       const std::lock_guard lock(mutex_);
       // Another decoder may have finished a newer frame first.

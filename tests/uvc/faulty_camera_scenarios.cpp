@@ -16,6 +16,7 @@
 
 #include "app/app_globals.h"
 #include "app/varnix_dlg.h"
+#include "camera/pixel_formats.h"
 #include "camera/v4l2_capture.h"
 #include "platform/simple_controls.h"
 #include "res/control_ids.h"
@@ -26,7 +27,6 @@ namespace {
 
 using uvc_scenario::check;
 using uvc_scenario::failures;
-using uvc_scenario::fourccText;
 using uvc_scenario::runScenarioStages;
 
 const QString silentNotice = "摄像头没有送来画面";
@@ -231,7 +231,7 @@ int monochrome() {
        {[&] { return presented >= 8; },
         [&] {
           std::printf("frame %dx%d %s, %d channels\n", currentFrame.cols, currentFrame.rows,
-                      fourccText(v4l2Capture(dialog)->format().fourcc).c_str(), currentFrame.channels());
+                      fourccName(v4l2Capture(dialog)->format().fourcc).c_str(), currentFrame.channels());
           check(currentFrame.type() == CV_8UC3, "drawn on a colour frame");
           check(showsCircle1At(currentFrame, 640 + 300, 512), "circle 1 in colour where the files put it");
           const QStringList box = videoWindow->pictureCtrl->cornerText(PictureCorner::TopLeft);

@@ -4,10 +4,8 @@
 // and the dialog run with stages. Each scenario prints what it saw, one fact
 // a line.
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,11 +25,6 @@ inline void check(bool condition, const char* what) {
 }
 
 using ::threadCount;
-
-inline std::string fourccText(std::uint32_t fourcc) {
-  return {static_cast<char>(fourcc & 0xff), static_cast<char>((fourcc >> 8) & 0xff),
-          static_cast<char>((fourcc >> 16) & 0xff), static_cast<char>((fourcc >> 24) & 0xff)};
-}
 
 // Opens the camera and runs the dialog modally with the stages; a stage
 // never reached ends the process with exit code 2.

@@ -32,6 +32,7 @@
 #include "app/opencv_threads.h"
 #include "app/varnix_app.h"
 #include "app/varnix_dlg.h"
+#include "camera/pixel_formats.h"
 #include "camera/v4l2_capture.h"
 #include "platform/simple_controls.h"
 #include "res/control_ids.h"
@@ -43,7 +44,6 @@ namespace {
 
 using uvc_scenario::check;
 using uvc_scenario::failures;
-using uvc_scenario::fourccText;
 using uvc_scenario::runScenarioStages;
 using uvc_scenario::threadCount;
 
@@ -58,7 +58,7 @@ int firstFrames() {
                               [&] {
                                 size = currentFrame.size();
                                 const auto* capture = dynamic_cast<const V4l2Capture*>(dialog.capture.get());
-                                if (capture != nullptr) format = fourccText(capture->format().fourcc);
+                                if (capture != nullptr) format = fourccName(capture->format().fourcc);
                                 dialog.SendCommand(ctl::CloseProgram);
                               }}});
   std::printf("frame %dx%d %s\n", size.width, size.height, format.c_str());
@@ -87,7 +87,7 @@ int slowReader() {
     previous = sequence;
   }
   std::printf("sequence gaps %s\n", gaps.c_str());
-  std::printf("frame %dx%d %s\n", frame.cols, frame.rows, fourccText(capture.format().fourcc).c_str());
+  std::printf("frame %dx%d %s\n", frame.cols, frame.rows, fourccName(capture.format().fourcc).c_str());
   capture.release();
   check(threadCount() == threadsBefore, "no thread is left running after release");
   return failures == 0 ? 0 : 1;
