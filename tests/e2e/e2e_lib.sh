@@ -6,6 +6,10 @@
 # own, VARNIX_E2E_DISPLAY_BASE (99) plus VARNIX_E2E_DISPLAY_OFFSET (which
 # ctest sets per script): scripts started at once would otherwise race for
 # the same free number.
+#
+# The server runs with -noreset: otherwise it resets whenever its last client
+# leaves (a probe such as xprop is often the only one), and a client that
+# connects during that reset is refused.
 
 e2e_display_number() {
   echo $((${VARNIX_E2E_DISPLAY_BASE:-99} + ${VARNIX_E2E_DISPLAY_OFFSET:-0}))
@@ -13,7 +17,7 @@ e2e_display_number() {
 
 if [ -z "${VARNIX_E2E_INSIDE_XVFB:-}" ]; then
   export VARNIX_E2E_INSIDE_XVFB=1
-  exec xvfb-run -a -n "$(e2e_display_number)" -s "-screen 0 1920x1080x24" bash "$0" "$binary"
+  exec xvfb-run -a -n "$(e2e_display_number)" -s "-screen 0 1920x1080x24 -noreset" bash "$0" "$binary"
 fi
 unset QT_QPA_PLATFORM
 

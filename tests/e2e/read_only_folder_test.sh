@@ -40,7 +40,7 @@ if [ -z "${VARNIX_E2E_INSIDE_XVFB:-}" ]; then
   export VARNIX_E2E_INSIDE_XVFB=1
   # A display number of its own, as e2e_lib.sh picks it.
   exec xvfb-run -a -n $((${VARNIX_E2E_DISPLAY_BASE:-99} + ${VARNIX_E2E_DISPLAY_OFFSET:-0})) \
-    -s "-screen 0 1920x1080x24" bash "$0" "$binary"
+    -s "-screen 0 1920x1080x24 -noreset" bash "$0" "$binary"
 fi
 
 source "$here/e2e_lib.sh"

@@ -17,10 +17,14 @@ here="$(cd "$(dirname "$0")" && pwd)"
 source "$here/e2e_lib.sh"
 
 command -v openbox >/dev/null || fail "openbox is not installed (scripts/install-deps installs it)"
-HOME="$workdir" openbox --sm-disable >/dev/null 2>&1 &
+HOME="$workdir" openbox --sm-disable >"$workdir/openbox.log" 2>&1 &
 wm_pid=$!
 trap 'kill "$wm_pid" 2>/dev/null || true; cleanup' EXIT
-wait_for 20 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || fail "openbox did not start"
+wait_for 20 bash -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'" || {
+  echo "openbox $(kill -0 "$wm_pid" 2>/dev/null && echo "is running" || echo "has ended"), its output:" >&2
+  cat "$workdir/openbox.log" >&2
+  fail "openbox did not start"
+}
 
 # "x y width height" of a window's outer frame: its own place and size plus
 # the frame the window manager reports around it.
