@@ -256,13 +256,17 @@ int main(int argc, char** argv) {
               input.snapshotsAsked(), snapshotsWritten());
   if (onCamera) {
     cameraLog.update();
-    std::printf(
-        "camera: %ld frames taken, %ld cut short; %d unplugs (every %.1f s), %d replugs, %d streams resumed; "
-        "the program saw %d disconnections and resumed %d\n",
-        cameraLog.frames(), cameraLog.truncatedFrames(), cameraLog.unplugs(),
-        cameraLog.meanSecondsBetweenUnplugs(), cameraLog.replugs(), cameraLog.resumedReplugs(),
-        reconnects.disconnections(), reconnects.resumptions());
     const int unplugs = cameraLog.unplugs();
+    // An interval needs two unplugs; a one-minute run has only one.
+    char interval[32] = "";
+    if (unplugs >= 2) {
+      std::snprintf(interval, sizeof interval, " (every %.1f s)", cameraLog.meanSecondsBetweenUnplugs());
+    }
+    std::printf(
+        "camera: %ld frames taken, %ld cut short; %d unplugs%s, %d replugs, %d streams resumed; "
+        "the program saw %d disconnections and resumed %d\n",
+        cameraLog.frames(), cameraLog.truncatedFrames(), unplugs, interval, cameraLog.replugs(),
+        cameraLog.resumedReplugs(), reconnects.disconnections(), reconnects.resumptions());
     const bool everyOneResumed = cameraLog.replugs() == unplugs && cameraLog.resumedReplugs() == unplugs &&
                                  reconnects.disconnections() == unplugs &&
                                  reconnects.resumptions() == unplugs && reconnects.closedWhileGone() == 0;
