@@ -36,13 +36,7 @@ if [ -z "${VARNIX_E2E_FOLDER:-}" ]; then
   exit "$status"
 fi
 
-if [ -z "${VARNIX_E2E_INSIDE_XVFB:-}" ]; then
-  export VARNIX_E2E_INSIDE_XVFB=1
-  # A display number of its own, as e2e_lib.sh picks it.
-  exec xvfb-run -a -n $((${VARNIX_E2E_DISPLAY_BASE:-99} + ${VARNIX_E2E_DISPLAY_OFFSET:-0})) \
-    -s "-screen 0 1920x1080x24 -noreset" bash "$0" "$binary"
-fi
-
+# Runs this script again under its own X server, as the user chosen above.
 source "$here/e2e_lib.sh"
 
 cd "$VARNIX_E2E_FOLDER"

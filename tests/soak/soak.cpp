@@ -230,13 +230,12 @@ int main(int argc, char** argv) {
   const GrowthReport growth = growthOf(samples, settleSeconds);
   bool failed = stalled || dialog.passCount == 0 || presented == 0;
   if (growth.baselineKiB) {
-    const bool judged = memoryIsJudged;
     std::printf(
         "resident memory (median of a minute): %ld KiB from %d s, %ld KiB in the last minute (%+.2f %%); "
         "max after %d s %ld KiB%s\n",
         *growth.baselineKiB, settleSeconds, growth.lastMinuteKiB, growth.growthPercent, settleSeconds,
-        growth.maxAfterSettlingKiB, judged ? "" : " (AddressSanitizer build: reported, not judged)");
-    if (judged && growth.growthPercent > allowedGrowthPercent) {
+        growth.maxAfterSettlingKiB, memoryIsJudged ? "" : " (AddressSanitizer build: reported, not judged)");
+    if (memoryIsJudged && growth.growthPercent > allowedGrowthPercent) {
       std::fprintf(stderr, "soak: resident memory grew by more than %.0f %%\n", allowedGrowthPercent);
       failed = true;
     }

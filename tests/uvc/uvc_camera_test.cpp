@@ -43,7 +43,7 @@ TEST(UserSpaceCamera, AReaderSlowerThanTheCameraGetsTheNewestFrameNotTheOldestQu
   // 200 ms between reads is six frames at 30 per second; a first-in,
   // first-out read would give the next one, a gap of 1, each time. On a
   // busy machine the camera may send fewer in one interval and catch up in
-  // the next, so single gaps are only held above 1 and their mean above 3.
+  // the next, so single gaps are only held above 1 and their mean at 3 or more.
   const Outcome run =
       runScenario("slow-reader", {{"FAKEUVC_CARD", "vexa4.0"}, {"FAKEUVC_FORMAT", "MJPG 1280x720"}});
   ASSERT_EQ(run.exitCode, 0) << run.output;
