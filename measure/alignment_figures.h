@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "measure/circle_fit.h"
+#include "measure/recent_spots.h"
 #include "measure/runout_track.h"
 #include "measure/spot_measurement.h"
 #include "measure/trend_buffer.h"
@@ -32,6 +33,10 @@ class AlignmentFigures {
   // The circle of the track as it is.
   const CircleFitResult& runout() const { return runout_; }
   const TrendBuffer& trend() const { return trend_; }
+  // The trend's unit follows the instrument's settings.
+  void setInstrument(const InstrumentSettings& instrument) { trend_.setInstrument(instrument); }
+  // The last second's spots, kept whatever else is on.
+  const RecentSpots& recentSpots() const { return recentSpots_; }
 
  private:
   bool runoutCollecting_ = false;
@@ -39,4 +44,5 @@ class AlignmentFigures {
   RunoutTrack track_;
   CircleFitResult runout_;
   TrendBuffer trend_;
+  RecentSpots recentSpots_;
 };

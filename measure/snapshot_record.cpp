@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "measure/local_time.h"
+#include "measure/spot_offset.h"
 
 namespace {
 
@@ -21,6 +22,43 @@ nlohmann::ordered_json circleJson(const OverlayCircle& circle) {
           {"radius", circle.radius},
           {"thickness", circle.thickness},
           {"color", hexColor(circle.drawColor)}};
+}
+
+// A figure, or null where the instrument does not give it.
+nlohmann::ordered_json figure(const std::optional<double>& value) {
+  return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
+}
+
+nlohmann::ordered_json instrumentJson(const InstrumentSettings& instrument) {
+  return {{"pixelPitchUm", figure(instrument.pixelPitchUm)},
+          {"magnification", instrument.magnification},
+          {"focalLengthMm", figure(instrument.focalLengthMm)},
+          {"autocollimation", instrument.autocollimation}};
+}
+
+nlohmann::ordered_json spotJson(const SpotMeasurement& spot, OverlayCenter center,
+                                const InstrumentSettings& instrument) {
+  nlohmann::ordered_json json = {{"x", spot.x},
+                                 {"y", spot.y},
+                                 {"hfd", spot.halfFluxDiameter},
+                                 {"sharpness", spot.sharpness},
+                                 {"flags",
+                                  {{"saturated", spot.flags.saturated},
+                                   {"nearEdge", spot.flags.nearEdge},
+                                   {"lowSignal", spot.flags.lowSignal}}}};
+  const SpotOffset offset = spotOffset(spot, center);
+  json["um"] = givesMicrometres(instrument)
+                   ? nlohmann::ordered_json{{"dx", *micrometres(offset.dx, instrument)},
+                                            {"dy", *micrometres(offset.dy, instrument)},
+                                            {"distance", *micrometres(offset.distance, instrument)},
+                                            {"hfd", *micrometres(spot.halfFluxDiameter, instrument)}}
+                   : nlohmann::ordered_json(nullptr);
+  json["arcsec"] = givesArcSeconds(instrument)
+                       ? nlohmann::ordered_json{{"dx", *arcSeconds(offset.dx, instrument)},
+                                                {"dy", *arcSeconds(offset.dy, instrument)},
+                                                {"distance", *arcSeconds(offset.distance, instrument)}}
+                       : nlohmann::ordered_json(nullptr);
+  return json;
 }
 
 }  // namespace
@@ -50,21 +88,20 @@ std::string snapshotJson(const SnapshotRecord& record) {
   json["view"] = {{"zoomLevel", record.view.zoomLevel},
                   {"centerX", record.view.centerX},
                   {"centerY", record.view.centerY}};
+  json["instrument"] = instrumentJson(record.instrument);
   if (record.spot)
-    json["spot"] = {{"x", record.spot->x},
-                    {"y", record.spot->y},
-                    {"hfd", record.spot->halfFluxDiameter},
-                    {"sharpness", record.spot->sharpness},
-                    {"flags",
-                     {{"saturated", record.spot->flags.saturated},
-                      {"nearEdge", record.spot->flags.nearEdge},
-                      {"lowSignal", record.spot->flags.lowSignal}}}};
+    json["spot"] = spotJson(*record.spot, record.overlayCenter, record.instrument);
   else
     json["spot"] = nullptr;
   if (record.runout)
-    json["runout"] = {{"x", record.runout->center.x},        {"y", record.runout->center.y},
-                      {"radius", record.runout->radius},     {"rms", record.runout->rmsResidual},
-                      {"points", record.runout->pointCount}, {"arcDegrees", record.runout->arcDegrees}};
+    json["runout"] = {{"x", record.runout->center.x},
+                      {"y", record.runout->center.y},
+                      {"radius", record.runout->radius},
+                      {"rms", record.runout->rmsResidual},
+                      {"points", record.runout->pointCount},
+                      {"arcDegrees", record.runout->arcDegrees},
+                      {"radiusUm", figure(micrometres(record.runout->radius, record.instrument))},
+                      {"radiusArcsec", figure(arcSeconds(record.runout->radius, record.instrument))}};
   else
     json["runout"] = nullptr;
   return json.dump(2) + "\n";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "measure/circle_fit.h"
+#include "measure/instrument_units.h"
 #include "measure/spot_measurement.h"
 #include "overlay/draw_overlay.h"
 #include "overlay/overlay_records.h"
@@ -29,10 +30,12 @@ struct SnapshotRecord {
   SnapshotView view;
   std::optional<SpotMeasurement> spot;  // nullopt: nothing stood out
   std::optional<CircleFit> runout;      // the run-out track's circle; nullopt: none fitted
+  InstrumentSettings instrument;        // for the figures in micrometres and arc seconds
 };
 
 // The record as JSON text; colours as "#rrggbb", the spot and the run-out
-// circle in frame pixels, each or null.
+// circle in frame pixels, each or null, with their figures in micrometres
+// and arc seconds where the instrument's settings give them (else null).
 std::string snapshotJson(const SnapshotRecord& record);
 
 // "varnix-YYYYMMDD-HHMMSS-mmm" in local time: the snapshot's file name

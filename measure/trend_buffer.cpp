@@ -9,11 +9,19 @@ void TrendBuffer::add(Clock::time_point time, const std::optional<SpotMeasuremen
   TrendSample sample{time};
   if (spot) {
     sample.spotFound = true;
-    sample.distance = spotOffset(*spot, center).distance;
-    sample.halfFluxDiameter = spot->halfFluxDiameter;
+    sample.distance = *inUnit(spotOffset(*spot, center).distance, unit_, instrument_);
+    sample.halfFluxDiameter = *inUnit(spot->halfFluxDiameter, unit_, instrument_);
   }
   samples_.push_back(sample);
   while (samples_.front().time < time - span) samples_.pop_front();
+}
+
+void TrendBuffer::setInstrument(const InstrumentSettings& instrument) {
+  if (instrument == instrument_) return;
+  instrument_ = instrument;
+  unit_ = preferredUnit(instrument);
+  // Samples of the old settings would not compare with the new ones.
+  samples_.clear();
 }
 
 TrendFigures TrendBuffer::figures(double TrendSample::*value) const {

@@ -4,15 +4,16 @@
 #include <deque>
 #include <optional>
 
+#include "measure/instrument_units.h"
 #include "measure/spot_measurement.h"
 #include "overlay/draw_overlay.h"
 
 // One live measurement in the trend.
 struct TrendSample {
   std::chrono::steady_clock::time_point time;
-  bool spotFound = false;  // false: a gap in both lines
-  double distance = 0.0;   // of the centroid from the overlay centre, frame pixels
-  double halfFluxDiameter = 0.0;
+  bool spotFound = false;         // false: a gap in both lines
+  double distance = 0.0;          // of the centroid from the overlay centre
+  double halfFluxDiameter = 0.0;  // both in the buffer's unit
 };
 
 // A line's figures: the latest value (none while the spot is missing) and
@@ -34,6 +35,10 @@ class TrendBuffer {
   // more than `span` older; no spot makes a gap.
   void add(Clock::time_point time, const std::optional<SpotMeasurement>& spot, OverlayCenter center);
   void clear() { samples_.clear(); }
+  // The unit the samples are kept in: the instrument's preferred one (frame
+  // pixels without settings). A change of unit starts the buffer afresh.
+  void setInstrument(const InstrumentSettings& instrument);
+  FigureUnit unit() const { return unit_; }
 
   // Oldest first.
   const std::deque<TrendSample>& samples() const { return samples_; }
@@ -44,4 +49,6 @@ class TrendBuffer {
   TrendFigures figures(double TrendSample::*value) const;
 
   std::deque<TrendSample> samples_;
+  InstrumentSettings instrument_;
+  FigureUnit unit_ = FigureUnit::Pixel;
 };

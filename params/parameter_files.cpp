@@ -5,19 +5,24 @@
 
 #include "params/atomic_file.h"
 
-void loadFocusPoint(const std::filesystem::path& file, FocusPoint& focusPoint) {
-  if (std::optional<NumberReader> reader = NumberReader::open(file))
-    readFocusPoint(std::move(*reader), focusPoint);
+FocusFileReading loadFocusPoint(const std::filesystem::path& file, FocusPoint& focusPoint) {
+  std::optional<NumberReader> reader = NumberReader::open(file);
+  if (!reader) return FocusFileReading::Missing;
+  return readFocusPoint(std::move(*reader), focusPoint) >= 2 ? FocusFileReading::Read
+                                                             : FocusFileReading::Incomplete;
 }
 
-void readFocusPoint(NumberReader contents, FocusPoint& focusPoint) {
+int readFocusPoint(NumberReader contents, FocusPoint& focusPoint) {
   // A second pair, when present, replaces the first.
   const std::array<float*, 4> destinations = {&focusPoint.x, &focusPoint.y, &focusPoint.x, &focusPoint.y};
+  int read = 0;
   for (float* destination : destinations) {
     const std::optional<float> value = contents.readFloat();
-    if (!value) return;
+    if (!value) break;
     *destination = *value;
+    ++read;
   }
+  return read;
 }
 
 void loadOverlayParameters(const std::filesystem::path& file, OverlayRecords& records) {

@@ -11,13 +11,20 @@
 inline constexpr const char* focusFileName = "focus.txt";
 inline constexpr const char* overlayParameterFileName = "config4k.txt";
 
+// What a reading of the calibration file gave.
+enum class FocusFileReading {
+  Read,        // at least one x, y pair
+  Missing,     // the file cannot be opened
+  Incomplete,  // opened, but no whole pair in it
+};
+
 // Reads up to four floats into x, y, x, y. Reading stops at the first value
 // that cannot be read; what was not read keeps its value, so a missing or
 // broken file changes nothing.
-void loadFocusPoint(const std::filesystem::path& file, FocusPoint& focusPoint);
+FocusFileReading loadFocusPoint(const std::filesystem::path& file, FocusPoint& focusPoint);
 // The same from the file's contents, whether from a file or already in
-// memory (`NumberReader(text)`).
-void readFocusPoint(NumberReader contents, FocusPoint& focusPoint);
+// memory (`NumberReader(text)`); returns how many values were read.
+int readFocusPoint(NumberReader contents, FocusPoint& focusPoint);
 
 // Reads up to eleven integers into the numeric values, in the order of
 // numericValueTable(), stopping like loadFocusPoint. Values are stored as read,

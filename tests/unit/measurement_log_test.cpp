@@ -85,12 +85,30 @@ TEST(MeasurementLog, WritesRowsWithADecimalPointUnderACommaLocale) {
     line = measurementLogLine(rowOfFrame(7));
     empty = measurementLogLine(withoutSpot);
   }
-  EXPECT_EQ(header, "time,frame,x,y,dx,dy,distance,hfd,sharpness,saturated,near_edge,low_signal\n");
+  EXPECT_EQ(header,
+            "time,frame,x,y,dx,dy,distance,hfd,sharpness,saturated,near_edge,low_signal,"
+            "dx_um,dy_um,distance_um,hfd_um,dx_arcsec,dy_arcsec,distance_arcsec\n");
   // The time is 7 frames of 33 ms after 15:43:20.123, with the local offset from UTC.
   ASSERT_GT(line.size(), 29u);
   EXPECT_EQ(line.substr(0, 23), "2026-12-11T15:43:20.354");
-  EXPECT_EQ(line.substr(29), ",7,1932.346,1076.800,12.346,-3.700,12.888,8.457,152.35,1,0,1\n");
-  EXPECT_EQ(empty.substr(29), ",8,,,,,,,,,,\n");
+  EXPECT_EQ(line.substr(29), ",7,1932.346,1076.800,12.346,-3.700,12.888,8.457,152.35,1,0,1,,,,,,,\n");
+  EXPECT_EQ(empty.substr(29), ",8,,,,,,,,,,,,,,,,,\n");
+}
+
+// The figures in micrometres and arc seconds follow the pixel columns: with
+// a 2 µm pitch at magnification 0.5, a pixel is 4 µm on the part; behind a
+// 250 mm objective in autocollimation, 12.3456 px is a beam of
+// atan(24.6912 µm / 250 mm) = 20.3718″, a mirror tilt of 10.1859″.
+TEST(MeasurementLog, AddsTheFiguresInMicrometresAndArcSecondsWhereTheInstrumentGivesThem) {
+  MeasurementLogRow row = rowOfFrame(7);
+  row.instrument = {2.0, 0.5, 250.0, true};
+  EXPECT_EQ(measurementLogLine(row).substr(29),
+            ",7,1932.346,1076.800,12.346,-3.700,12.888,8.457,152.35,1,0,1,"
+            "49.3824,-14.8000,51.5525,33.8268,10.1859,-3.0527,10.6335\n");
+  row.instrument.focalLengthMm.reset();
+  EXPECT_EQ(
+      measurementLogLine(row).substr(29),
+      ",7,1932.346,1076.800,12.346,-3.700,12.888,8.457,152.35,1,0,1,49.3824,-14.8000,51.5525,33.8268,,,\n");
 }
 
 TEST(MeasurementLogWriter, WritesEveryRowToANewFileBesideAnEarlierLogOfTheSameSecond) {

@@ -77,20 +77,30 @@ TEST_F(ParameterFiles, FocusFileCases) {
     std::string content;
     float x;
     float y;
+    FocusFileReading reading;
   };
+  constexpr FocusFileReading read = FocusFileReading::Read;
+  constexpr FocusFileReading incomplete = FocusFileReading::Incomplete;
   const Case cases[] = {
-      {"960 540", 960.0f, 540.0f},     {"2.5\n7.25\n", 2.5f, 7.25f},
-      {"10 20 30 40", 30.0f, 40.0f},   {"10 20 30 40 50 60", 30.0f, 40.0f},
-      {"10 20 30", 30.0f, 20.0f},      {"100", 100.0f, unchanged},
-      {"1,5 2,5", 1.0f, unchanged},    {"nan 5", unchanged, unchanged},
-      {"inf 5", unchanged, unchanged}, {"1e39 5", unchanged, unchanged},
-      {"5 1e39", 5.0f, unchanged},     {"99999999999999999999 -7e-1", 1e20f, -0.7f},
-      {"", unchanged, unchanged},      {"x=960 y=540", unchanged, unchanged},
+      {"960 540", 960.0f, 540.0f, read},
+      {"2.5\n7.25\n", 2.5f, 7.25f, read},
+      {"10 20 30 40", 30.0f, 40.0f, read},
+      {"10 20 30 40 50 60", 30.0f, 40.0f, read},
+      {"10 20 30", 30.0f, 20.0f, read},
+      {"100", 100.0f, unchanged, incomplete},
+      {"1,5 2,5", 1.0f, unchanged, incomplete},
+      {"nan 5", unchanged, unchanged, incomplete},
+      {"inf 5", unchanged, unchanged, incomplete},
+      {"1e39 5", unchanged, unchanged, incomplete},
+      {"5 1e39", 5.0f, unchanged, incomplete},
+      {"99999999999999999999 -7e-1", 1e20f, -0.7f, read},
+      {"", unchanged, unchanged, incomplete},
+      {"x=960 y=540", unchanged, unchanged, incomplete},
   };
   for (const Case& c : cases) {
     writeFile(folder / focusFileName, c.content);
     FocusPoint focus{unchanged, unchanged};
-    loadFocusPoint(folder / focusFileName, focus);
+    EXPECT_EQ(loadFocusPoint(folder / focusFileName, focus), c.reading) << "'" << c.content << "'";
     EXPECT_EQ(focus.x, c.x) << "'" << c.content << "'";
     EXPECT_EQ(focus.y, c.y) << "'" << c.content << "'";
   }
@@ -109,7 +119,7 @@ TEST_F(ParameterFiles, MissingOrUnreadableFilesChangeNothing) {
   fs::create_directory(folder / "a folder");
   for (const char* name : {"missing.txt", "a folder"}) {
     FocusPoint focus{unchanged, unchanged};
-    loadFocusPoint(folder / name, focus);
+    EXPECT_NE(loadFocusPoint(folder / name, focus), FocusFileReading::Read) << name;
     EXPECT_EQ(focus.x, unchanged) << name;
     EXPECT_EQ(focus.y, unchanged) << name;
 

@@ -59,19 +59,27 @@ TEST(SnapshotRecord, HoldsEveryFieldOfTheSnapshot) {
   EXPECT_EQ(overlay["centerOffset"],
             (nlohmann::json{{"enabled", true}, {"vertical", -5}, {"horizontal", 7}}));
   EXPECT_EQ(json["view"], (nlohmann::json{{"zoomLevel", 3}, {"centerX", 2000}, {"centerY", 1100}}));
+  EXPECT_EQ(json["instrument"], (nlohmann::json{{"pixelPitchUm", nullptr},
+                                                {"magnification", 1.0},
+                                                {"focalLengthMm", nullptr},
+                                                {"autocollimation", false}}));
   EXPECT_EQ(json["spot"],
             (nlohmann::json{{"x", 1234.25},
                             {"y", 987.5},
                             {"hfd", 8.75},
                             {"sharpness", 152.5},
-                            {"flags", {{"saturated", true}, {"nearEdge", false}, {"lowSignal", true}}}}));
+                            {"flags", {{"saturated", true}, {"nearEdge", false}, {"lowSignal", true}}},
+                            {"um", nullptr},
+                            {"arcsec", nullptr}}));
 
   EXPECT_EQ(json["runout"], (nlohmann::json{{"x", 1230.5},
                                             {"y", 990.25},
                                             {"radius", 41.5},
                                             {"rms", 0.125},
                                             {"points", 250},
-                                            {"arcDegrees", 187.5}}));
+                                            {"arcDegrees", 187.5},
+                                            {"radiusUm", nullptr},
+                                            {"radiusArcsec", nullptr}}));
 
   SnapshotRecord withoutSpot = sampleRecord();
   withoutSpot.spot.reset();
@@ -79,6 +87,36 @@ TEST(SnapshotRecord, HoldsEveryFieldOfTheSnapshot) {
   const nlohmann::json without = nlohmann::json::parse(snapshotJson(withoutSpot));
   EXPECT_TRUE(without["spot"].is_null());
   EXPECT_TRUE(without.contains("runout") && without["runout"].is_null());
+}
+
+// dx 1234.25 - 1920.5 = -686.25 px and dy -87.5 px from the overlay centre;
+// at 4 µm and magnification 2 a pixel is 2 µm on the part. Behind a 1000 mm
+// objective the radius of 41.5 px is atan(166 µm / 1 m) = 34.2400″.
+TEST(SnapshotRecord, GivesTheSpotAndTheRunOutInMicrometresAndArcSeconds) {
+  SnapshotRecord record = sampleRecord();
+  record.instrument = {4.0, 2.0, 1000.0, false};
+  const nlohmann::json json = nlohmann::json::parse(snapshotJson(record));
+  EXPECT_EQ(json["instrument"], (nlohmann::json{{"pixelPitchUm", 4.0},
+                                                {"magnification", 2.0},
+                                                {"focalLengthMm", 1000.0},
+                                                {"autocollimation", false}}));
+  const nlohmann::json& um = json["spot"]["um"];
+  EXPECT_DOUBLE_EQ(um["dx"].get<double>(), -1372.5);
+  EXPECT_DOUBLE_EQ(um["dy"].get<double>(), -175.0);
+  EXPECT_NEAR(um["distance"].get<double>(), 1383.6117, 1e-3);
+  EXPECT_DOUBLE_EQ(um["hfd"].get<double>(), 17.5);
+  const nlohmann::json& arcsec = json["spot"]["arcsec"];
+  EXPECT_NEAR(arcsec["dx"].get<double>(), -566.1955, 1e-3);
+  EXPECT_NEAR(arcsec["dy"].get<double>(), -72.1927, 1e-3);
+  EXPECT_EQ(arcsec.size(), 3u) << "a diameter has no angle here";
+  EXPECT_DOUBLE_EQ(json["runout"]["radiusUm"].get<double>(), 83.0);
+  EXPECT_NEAR(json["runout"]["radiusArcsec"].get<double>(), 34.2400, 1e-3);
+
+  record.instrument.focalLengthMm.reset();
+  const nlohmann::json lengthsOnly = nlohmann::json::parse(snapshotJson(record));
+  EXPECT_TRUE(lengthsOnly["spot"]["arcsec"].is_null());
+  EXPECT_TRUE(lengthsOnly["runout"]["radiusArcsec"].is_null());
+  EXPECT_EQ(lengthsOnly["instrument"]["focalLengthMm"], nullptr);
 }
 
 TEST(SnapshotRecord, NamesTheFileByLocalTimeToTheMillisecond) {
