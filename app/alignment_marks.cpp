@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <string>
 
 #include "measure/measurement_text.h"
@@ -19,6 +21,35 @@ constexpr qreal graphShare = 0.2;
 
 QPointF toPoint(const cv::Point2d& point) {
   return {point.x, point.y};
+}
+
+// Beyond this, the circle is so small on the picture that a gap would take
+// most of it; it is drawn whole, and the spot's marker shows where it is.
+constexpr double widestGapDegrees = 120.0;
+
+// The circle's outline on the picture, less the arc within the spot's
+// marker when there is one.
+PictureMarks::Ellipse runoutOutline(QPointF center, qreal radiusX, qreal radiusY,
+                                    std::optional<QPointF> spot) {
+  PictureMarks::Ellipse outline{center, radiusX, radiusY, runoutMarkColor(), circleWidth};
+  const qreal radius = (radiusX + radiusY) / 2.0;
+  if (!spot || !(radius > 0.0)) return outline;
+  const QPointF toSpot = *spot - center;
+  const double spotDistance = std::hypot(toSpot.x(), toSpot.y());
+  const double clear = spotMarkRadius + circleWidth;
+  if (spotDistance <= 0.0) return outline;
+  // The points of the circle within `clear` of the spot lie within this
+  // angle either side of the spot's direction.
+  const double cosine =
+      (radius * radius + spotDistance * spotDistance - clear * clear) / (2.0 * radius * spotDistance);
+  if (cosine >= 1.0) return outline;  // the circle passes clear of the marker
+  const double halfGap = std::acos(std::max(-1.0, cosine)) * 180.0 / std::numbers::pi;
+  if (2.0 * halfGap > widestGapDegrees) return outline;
+  // Qt's angles grow anticlockwise on screen, where y grows downwards.
+  const double spotAngle = std::atan2(-toSpot.y(), toSpot.x()) * 180.0 / std::numbers::pi;
+  outline.startDegrees = spotAngle + halfGap;
+  outline.spanDegrees = 360.0 - 2.0 * halfGap;
+  return outline;
 }
 
 // The plot's fractions in `area`, the value growing upwards.
@@ -45,6 +76,10 @@ QColor runoutMarkColor() {
   return {255, 230, 0};
 }
 
+QColor spotMarkColor() {
+  return {255, 255, 255};
+}
+
 QColor trendDistanceColor() {
   return {0, 220, 255};
 }
@@ -54,27 +89,40 @@ QColor trendDiameterColor() {
 }
 
 void addRunoutMarks(PictureMarks& marks, const RunoutTrack& track, const CircleFitResult& runout,
-                    const FrameToPicture& mapping) {
+                    const FrameToPicture& mapping, std::optional<cv::Point2d> spot) {
   const QColor color = runoutMarkColor();
+  std::optional<QPointF> spotOnPicture;
+  if (spot) spotOnPicture = toPoint(mapping.toPicture(*spot));
   if (track.size() > 0) {
     PictureMarks::Dots dots{{}, color, dotSize};
     dots.centers.reserve(track.size());
-    for (const cv::Point2d& point : track.points()) dots.centers.push_back(toPoint(mapping.toPicture(point)));
+    const qreal clear = spotMarkRadius + dotSize;
+    for (const cv::Point2d& point : track.points()) {
+      const QPointF dot = toPoint(mapping.toPicture(point));
+      if (spotOnPicture && std::hypot(dot.x() - spotOnPicture->x(), dot.y() - spotOnPicture->y()) < clear)
+        continue;
+      dots.centers.push_back(dot);
+    }
     marks.dots.push_back(std::move(dots));
   }
   if (!runout.circle) return;
   const CircleFit& circle = *runout.circle;
   const QPointF center = toPoint(mapping.toPicture(circle.center));
-  marks.ellipses.push_back(
-      {center, circle.radius * mapping.scaleX(), circle.radius * mapping.scaleY(), color, circleWidth});
+  marks.ellipses.push_back(runoutOutline(center, circle.radius * mapping.scaleX(),
+                                         circle.radius * mapping.scaleY(), spotOnPicture));
   marks.lines.push_back(
       {{center - QPointF(crossArm, 0.0), center + QPointF(crossArm, 0.0)}, color, circleWidth});
   marks.lines.push_back(
       {{center - QPointF(0.0, crossArm), center + QPointF(0.0, crossArm)}, color, circleWidth});
 }
 
+void addSpotMark(PictureMarks& marks, cv::Point2d spot, const FrameToPicture& mapping) {
+  marks.ellipses.push_back(
+      {toPoint(mapping.toPicture(spot)), spotMarkRadius, spotMarkRadius, spotMarkColor(), circleWidth});
+}
+
 void addTrendMarks(PictureMarks& marks, const TrendBuffer& trend, TrendBuffer::Clock::time_point now,
-                   QSizeF pictureSize, const QFontMetricsF& metrics) {
+                   QSizeF pictureSize, const QFontMetricsF& metrics, int language) {
   const qreal line = metrics.lineSpacing();
   const qreal padding = std::max<qreal>(2.0, line / 4.0);
   const qreal height = std::min(std::max(pictureSize.height() * graphShare, 2.0 * line + 3.0 * padding),
@@ -100,8 +148,8 @@ void addTrendMarks(PictureMarks& marks, const TrendBuffer& trend, TrendBuffer::C
   qreal labelWidth = 0.0;
   for (std::size_t i = 0; i < 2; ++i) {
     plots[i] = plotTrend(trend.samples(), quantities[i].value, now);
-    labels[i] =
-        QString::fromStdString(trendLabel(quantities[i].quantity, quantities[i].figures, plots[i].scaleTop));
+    labels[i] = QString::fromStdString(
+        trendLabel(quantities[i].quantity, quantities[i].figures, plots[i].scaleTop, trend.unit(), language));
     labelWidth = std::max(labelWidth, metrics.horizontalAdvance(labels[i]));
   }
   const QRectF plotArea(box.left() + padding, box.top() + padding,

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/alignment_marks.h"
+#include "app/app_globals.h"
 #include "measure/measurement_text.h"
 #include "platform/simple_controls.h"
 #include "video/frame_to_picture.h"
@@ -26,6 +27,28 @@ MeasureAndSnapshot::MeasureAndSnapshot(std::string cameraName, std::filesystem::
     : cameraName_(std::move(cameraName)),
       logFolder_(std::move(logFolder)),
       writer_(std::move(snapshotFolder)) {}
+
+void MeasureAndSnapshot::setLastingNotices(std::vector<std::string> texts) {
+  std::erase_if(texts, [](const std::string& text) { return text.empty(); });
+  lastingNotices_ = std::move(texts);
+}
+
+void MeasureAndSnapshot::tellUser(std::string text, bool failure) {
+  notice(std::move(text), failure ? NoticeKind::Failure : NoticeKind::Success);
+}
+
+void MeasureAndSnapshot::setInstrument(const InstrumentSettings& instrument) {
+  instrument_ = instrument;
+  figures_.setInstrument(instrument);
+}
+
+ProposalResult MeasureAndSnapshot::centreFromRunout() const {
+  return ::centreFromRunout(figures_.runout());
+}
+
+ProposalResult MeasureAndSnapshot::centreFromSpots(Clock::time_point now) const {
+  return centreFromRecentSpots(figures_.recentSpots(), now);
+}
 
 void MeasureAndSnapshot::toggleLiveMeasurement() {
   // Switched on, it starts afresh: no spot of an earlier frame is shown.
@@ -68,7 +91,7 @@ void MeasureAndSnapshot::endLog() {
   followLog();
   if (!log_) return;  // it failed, and the failure is the notice
   log_.reset();
-  if (!logPath_.empty()) notice(logStoppedNotice(logPath_.string()), NoticeKind::Success);
+  if (!logPath_.empty()) notice(logStoppedNotice(logPath_.string(), languageIndex), NoticeKind::Success);
 }
 
 void MeasureAndSnapshot::followLog() {
@@ -76,10 +99,10 @@ void MeasureAndSnapshot::followLog() {
   for (const MeasurementLogEvent& event : log_->takeEvents()) {
     if (event.kind == MeasurementLogEvent::Kind::Opened) {
       logPath_ = event.path;
-      notice(logStartedNotice(logPath_.string()), NoticeKind::Success);
+      notice(logStartedNotice(logPath_.string(), languageIndex), NoticeKind::Success);
     } else {
       // The writer has stopped by itself; what it wrote before stays.
-      notice(logFailedNotice(event.error), NoticeKind::Failure);
+      notice(logFailedNotice(event.error, languageIndex), NoticeKind::Failure);
       log_.reset();
       return;
     }
@@ -118,7 +141,7 @@ void MeasureAndSnapshot::takeLiveMeasurement() {
   const SampledFrame& frame = sampled_[static_cast<std::size_t>(live->frameNumber % 2)];
   if (frame.number != live->frameNumber) return;
   figures_.add(live->measured, frame.center, frame.steadyTime);
-  if (log_) log_->add({frame.time, live->frameNumber, live->measured.spot, frame.center});
+  if (log_) log_->add({frame.time, live->frameNumber, live->measured.spot, frame.center, instrument_});
 }
 
 void MeasureAndSnapshot::takeSnapshot(const cv::Mat& frame, SnapshotRecord record) {
@@ -128,14 +151,16 @@ void MeasureAndSnapshot::takeSnapshot(const cv::Mat& frame, SnapshotRecord recor
   // Each waiting snapshot holds a whole frame; a key held down must not
   // pile them up.
   if (!writer_.hasRoom()) {
-    notice(snapshotBusyNotice(), NoticeKind::Failure);
+    notice(snapshotBusyNotice(languageIndex), NoticeKind::Failure);
     return;
   }
   record.cameraName = cameraName_;
   record.frameSize = frame.size();
   record.spot = spot_;
   record.runout = figures_.runout().circle;
-  if (!writer_.submit(std::move(record), frame.clone())) notice(snapshotBusyNotice(), NoticeKind::Failure);
+  record.instrument = instrument_;
+  if (!writer_.submit(std::move(record), frame.clone()))
+    notice(snapshotBusyNotice(languageIndex), NoticeKind::Failure);
 }
 
 void MeasureAndSnapshot::notice(std::string text, NoticeKind kind) {
@@ -147,8 +172,8 @@ void MeasureAndSnapshot::notice(std::string text, NoticeKind kind) {
 void MeasureAndSnapshot::show(PictureCtrl& picture, OverlayCenter center, cv::Size frameSize,
                               const ViewState& view, Clock::time_point now) {
   for (const SnapshotResult& result : writer_.takeResults())
-    notice(result.written ? snapshotSavedNotice(result.picturePath.string())
-                          : snapshotFailedNotice(result.error),
+    notice(result.written ? snapshotSavedNotice(result.picturePath.string(), languageIndex)
+                          : snapshotFailedNotice(result.error, languageIndex),
            result.written ? NoticeKind::Success : NoticeKind::Failure);
   followLog();
   const bool framePresented = !frameSize.empty();
@@ -157,21 +182,29 @@ void MeasureAndSnapshot::show(PictureCtrl& picture, OverlayCenter center, cv::Si
   // The box comes up with the first answer, so it never says "no spot"
   // before the spot has been measured.
   QStringList box;
-  if (liveMeter_ && liveMeter_->answered())
-    append(box, measurementLines(liveMeter_->latest(), center, frameRate_.perSecond(now)));
+  const FigureStyle style{instrument_, languageIndex};
+  std::optional<cv::Point2d> spot;
+  if (liveMeter_ && liveMeter_->answered()) {
+    const SpotResult latest = liveMeter_->latest();
+    if (latest.spot) spot = cv::Point2d(latest.spot->x, latest.spot->y);
+    append(box, measurementLines(latest, center, frameRate_.perSecond(now), style));
+  }
   const RunoutTrack& track = figures_.runoutTrack();
   if (figures_.runoutCollecting() || track.size() > 0)
-    append(box, runoutLines(figures_.runout(), track.size(), center));
+    append(box, runoutLines(figures_.runout(), track.size(), center, style));
   picture.setCornerText(PictureCorner::TopLeft, box);
 
   // Drawn over the picture of the frame, so only with one: a pass without a
   // frame leaves the picture and what is drawn over it as they were.
   if (framePresented) {
     PictureMarks marks;
-    if (const auto mapping = frameToPicture(frameSize, view, picture.width(), picture.height()))
-      addRunoutMarks(marks, track, figures_.runout(), *mapping);
+    if (const auto mapping = frameToPicture(frameSize, view, picture.width(), picture.height())) {
+      addRunoutMarks(marks, track, figures_.runout(), *mapping, spot);
+      if (spot) addSpotMark(marks, *spot, *mapping);
+    }
     if (figures_.trendShown())
-      addTrendMarks(marks, figures_.trend(), now, QSizeF(picture.size()), QFontMetricsF(picture.font()));
+      addTrendMarks(marks, figures_.trend(), now, QSizeF(picture.size()), QFontMetricsF(picture.font()),
+                    languageIndex);
     picture.setMarks(std::move(marks));
   }
 
@@ -180,9 +213,9 @@ void MeasureAndSnapshot::show(PictureCtrl& picture, OverlayCenter center, cv::Si
   // The camera's state comes first and colours the corner: it matters more
   // than where the last snapshot went.
   QStringList notices;
-  if (!lastingNotice_.empty()) notices.push_back(QString::fromStdString(lastingNotice_));
+  for (const std::string& lasting : lastingNotices_) notices.push_back(QString::fromStdString(lasting));
   if (!notice_.empty()) notices.push_back(QString::fromStdString(notice_));
-  const bool failure = !lastingNotice_.empty() || noticeKind_ == NoticeKind::Failure;
+  const bool failure = !lastingNotices_.empty() || noticeKind_ == NoticeKind::Failure;
   picture.setCornerText(PictureCorner::BottomLeft, notices,
                         failure ? QColor(255, 120, 90) : QColor(150, 255, 150));
 }

@@ -8,8 +8,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "measure/alignment_figures.h"
+#include "measure/centre_proposal.h"
 #include "measure/frame_rate.h"
 #include "measure/measurement_log_writer.h"
 #include "measure/snapshot_writer.h"
@@ -64,9 +66,22 @@ class MeasureAndSnapshot {
   // and the notices; `frameSize` is empty when the pass had no frame.
   void show(PictureCtrl& picture, OverlayCenter center, cv::Size frameSize, const ViewState& view,
             Clock::time_point now);
-  // A notice that stays over the picture until it is changed or cleared
-  // (empty): what is wrong with the camera, for as long as it is.
-  void setLastingNotice(std::string text) { lastingNotice_ = std::move(text); }
+  // Notices that stay over the picture until they are changed or cleared:
+  // what is wrong with the camera or the calibration, for as long as it is.
+  // Empty texts are left out.
+  void setLastingNotices(std::vector<std::string> texts);
+  // A short notice over the picture, from the next presented frame on.
+  void tellUser(std::string text, bool failure);
+
+  // The pixel pitch, magnification and focal length the figures are given
+  // with besides pixels; from the next pass on.
+  void setInstrument(const InstrumentSettings& instrument);
+  const InstrumentSettings& instrument() const { return instrument_; }
+
+  // A new optical centre from the run-out circle, or from the mean of the
+  // last second's spots up to `now`; or why there is none.
+  ProposalResult centreFromRunout() const;
+  ProposalResult centreFromSpots(Clock::time_point now) const;
 
   // At the end of the pass: the live measurement of its frame starts in
   // the loop's wait, after the one before is handed to the figures and the log.
@@ -109,6 +124,7 @@ class MeasureAndSnapshot {
   std::string notice_;
   NoticeKind noticeKind_ = NoticeKind::Success;
   std::optional<Clock::time_point> noticeUntil_;  // unset until first shown
-  std::string lastingNotice_;
+  std::vector<std::string> lastingNotices_;
+  InstrumentSettings instrument_;
   SnapshotWriter writer_;  // last: its thread ends before the rest goes
 };

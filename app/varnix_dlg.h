@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <opencv2/core/types.hpp>
@@ -10,7 +11,10 @@
 #include "app/camera_controls_window.h"
 #include "camera/camera_system.h"
 #include "camera/delivery_watch.h"
+#include "measure/centre_proposal.h"
+#include "measure/instrument_units.h"
 #include "overlay/overlay_records.h"
+#include "params/parameter_files.h"
 #include "platform/dialog.h"
 #include "platform/icon.h"
 
@@ -23,7 +27,10 @@
 //   varnix_dlg_closing.cpp  the ways the dialog and a capture run end
 //   varnix_dlg_capture.cpp  open, close and set up the camera; save the parameters
 //   varnix_dlg_panel.cpp    sliders, number fields and colour buttons
+//   varnix_dlg_calibration.cpp  the instrument settings and the optical centre
+class InstrumentDialog;
 class MeasureAndSnapshot;
+class QMessageBox;
 class movie;
 struct SliderSetup;
 
@@ -68,6 +75,12 @@ class CVarnixDlg : public Dialog {
   void OnCameraSettings();
   void OnSaveParameters();
 
+  // The video window's keys I, C and Shift+C: the instrument settings, and
+  // a new optical centre from the run-out circle or from the spot.
+  void OnInstrumentSettings();
+  void OnCentreFromRunout();
+  void OnCentreFromSpot();
+
   // A colour picked with a colour button.
   void OnCircle1Color();
   void OnCircle2Color();
@@ -111,6 +124,15 @@ class CVarnixDlg : public Dialog {
   void sizeViewFrom(const cv::Mat& frame);
   // What the picture should say about the camera now; empty when all is well.
   std::string cameraNotice() const;
+  // Likewise about the calibration file read at the opening.
+  std::string calibrationNotice() const;
+  // The instrument settings file, read at every opening.
+  void loadInstrumentSettings();
+  void applyInstrument(const InstrumentSettings& settings);
+  // Asks the user before `result`'s centre replaces the calibrated one; or
+  // says why there is none.
+  void offerCentre(const ProposalResult& result);
+  void setCentre(const CentreProposal& proposal);
 
   // The latest capture run's video window; videoWindow points at it.
   std::unique_ptr<movie> videoWindowStorage;
@@ -122,4 +144,9 @@ class CVarnixDlg : public Dialog {
   // sized from.
   std::optional<DeliveryWatch> deliveryWatch;
   cv::Size sizedFrame;
+  // What the opening's reading of the calibration file gave.
+  FocusFileReading focusFileReading = FocusFileReading::Read;
+  // The instrument dialog and the centre's confirmation, while open.
+  QPointer<InstrumentDialog> instrumentDialog;
+  QPointer<QMessageBox> centreBox;
 };

@@ -56,7 +56,7 @@ void CVarnixDlg::OnOpenCamera() {
   requestedWidth = profile.requestedWidth;
   requestedHeight = profile.requestedHeight;
 
-  loadFocusPoint(focusFileName, focusPoint);
+  focusFileReading = loadFocusPoint(focusFileName, focusPoint);
   loadOverlayParameters(overlayParameterFileName, records);
   writeTextsFromValues(records);
   UpdateData(false);
@@ -76,6 +76,7 @@ void CVarnixDlg::OnOpenCamera() {
   createVideoWindow(profile.aspectRatio);
   measureAndSnapshot =
       std::make_unique<MeasureAndSnapshot>(camera.name, snapshotFolder, measurementLogFolder);
+  loadInstrumentSettings();
 
   deliveryWatch.emplace(DeliveryWatch::Clock::now());
   sizedFrame = cv::Size();
@@ -167,7 +168,7 @@ void CVarnixDlg::framePass() {
   const cv::Mat viewportImage = viewportView(currentFrame, videoWindow->view);
   if (videoWindow->pictureCtrl != nullptr) {
     if (measureAndSnapshot) {
-      measureAndSnapshot->setLastingNotice(cameraNotice());
+      measureAndSnapshot->setLastingNotices({cameraNotice(), calibrationNotice()});
       measureAndSnapshot->show(*videoWindow->pictureCtrl, center, currentFrame.size(), videoWindow->view,
                                MeasureAndSnapshot::Clock::now());
     }
@@ -198,6 +199,9 @@ void CVarnixDlg::createVideoWindow(float aspectRatio) {
   window->onRunoutCleared = onRun(&MeasureAndSnapshot::clearRunout);
   window->onTrendToggled = onRun(&MeasureAndSnapshot::toggleTrend);
   window->onLogToggled = onRun(&MeasureAndSnapshot::toggleLog);
+  window->onInstrumentRequested = [this] { OnInstrumentSettings(); };
+  window->onCentreFromRunoutRequested = [this] { OnCentreFromRunout(); };
+  window->onCentreFromSpotRequested = [this] { OnCentreFromSpot(); };
   videoWindowStorage = std::move(window);
   videoWindow = videoWindowStorage.get();
   if (!videoWindow->Create(nullptr)) return;

@@ -18,7 +18,14 @@ void paintPictureMarks(QPainter& painter, const PictureMarks& marks, const QFont
   }
   for (const PictureMarks::Ellipse& ellipse : marks.ellipses) {
     painter.setPen(QPen(ellipse.color, ellipse.width));
-    painter.drawEllipse(ellipse.center, ellipse.radiusX, ellipse.radiusY);
+    if (ellipse.spanDegrees >= 360.0) {
+      painter.drawEllipse(ellipse.center, ellipse.radiusX, ellipse.radiusY);
+      continue;
+    }
+    // Qt counts arcs in sixteenths of a degree.
+    const QRectF bounds(ellipse.center.x() - ellipse.radiusX, ellipse.center.y() - ellipse.radiusY,
+                        2.0 * ellipse.radiusX, 2.0 * ellipse.radiusY);
+    painter.drawArc(bounds, qRound(ellipse.startDegrees * 16.0), qRound(ellipse.spanDegrees * 16.0));
   }
 
   // Squares on whole pixels: crisp, and far cheaper than antialiased discs.

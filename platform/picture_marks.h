@@ -25,12 +25,16 @@ struct PictureMarks {
     QColor color;
     qreal width = 1.0;
   };
+  // The whole outline, or the arc from `startDegrees` over `spanDegrees`,
+  // counted anticlockwise on screen from the positive x axis.
   struct Ellipse {
     QPointF center;
     qreal radiusX = 0.0;
     qreal radiusY = 0.0;
     QColor color;
     qreal width = 1.0;
+    qreal startDegrees = 0.0;
+    qreal spanDegrees = 360.0;
   };
   // Small squares of `size` centred on the points: cheap for thousands.
   struct Dots {

@@ -75,9 +75,15 @@ bool movie::OnLetterKey(char letter, unsigned keyFlags, KeyRepeat repeat) {
   constexpr unsigned control = mouse_flags::Control;
   constexpr unsigned both = mouse_flags::Shift | mouse_flags::Control;
   static constexpr KeyAction keyActions[] = {
-      {'M', 0, control, &movie::onMeasureToggled}, {'S', control, control, &movie::onSnapshotRequested},
-      {'R', 0, both, &movie::onRunoutToggled},     {'R', mouse_flags::Shift, both, &movie::onRunoutCleared},
-      {'T', 0, control, &movie::onTrendToggled},   {'L', 0, control, &movie::onLogToggled},
+      {'M', 0, control, &movie::onMeasureToggled},
+      {'S', control, control, &movie::onSnapshotRequested},
+      {'R', 0, both, &movie::onRunoutToggled},
+      {'R', mouse_flags::Shift, both, &movie::onRunoutCleared},
+      {'T', 0, control, &movie::onTrendToggled},
+      {'L', 0, control, &movie::onLogToggled},
+      {'I', 0, control, &movie::onInstrumentRequested},
+      {'C', 0, both, &movie::onCentreFromRunoutRequested},
+      {'C', mouse_flags::Shift, both, &movie::onCentreFromSpotRequested},
   };
   for (const KeyAction& key : keyActions) {
     if (key.letter != letter || (keyFlags & key.checked) != key.modifiers) continue;

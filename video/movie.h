@@ -29,14 +29,17 @@ class movie : public Dialog {
   // The window system's close (Alt+F4, a task-bar menu; the window has no
   // close button of its own) asks for this; unset, the window stays.
   std::function<void()> onCloseRequested;
-  // The keys over the window: M, Ctrl+S, R, Shift+R, T and L; unset, a key
-  // does nothing.
+  // The keys over the window: M, Ctrl+S, R, Shift+R, T, L, I, C and
+  // Shift+C; unset, a key does nothing.
   std::function<void()> onMeasureToggled;
   std::function<void()> onSnapshotRequested;
   std::function<void()> onRunoutToggled;
   std::function<void()> onRunoutCleared;
   std::function<void()> onTrendToggled;
   std::function<void()> onLogToggled;
+  std::function<void()> onInstrumentRequested;
+  std::function<void()> onCentreFromRunoutRequested;
+  std::function<void()> onCentreFromSpotRequested;
 
   // Fits every control of the window to the client area at aspectRatio.
   void layoutChildren();
