@@ -96,7 +96,8 @@ void addRunoutMarks(PictureMarks& marks, const RunoutTrack& track, const CircleF
   if (track.size() > 0) {
     PictureMarks::Dots dots{{}, color, dotSize};
     dots.centers.reserve(track.size());
-    const qreal clear = spotMarkRadius + dotSize;
+    // A dot over the spot would hide it; those beside it do not.
+    const qreal clear = dotSize + 1.0;
     for (const cv::Point2d& point : track.points()) {
       const QPointF dot = toPoint(mapping.toPicture(point));
       if (spotOnPicture && std::hypot(dot.x() - spotOnPicture->x(), dot.y() - spotOnPicture->y()) < clear)

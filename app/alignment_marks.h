@@ -25,8 +25,8 @@ QColor trendDiameterColor();
 // The run-out track as small dots and its circle with a small cross at the
 // centre, in the picture's pixels through `mapping`, so they stay on the
 // spot's path at every zoom level and pan. Where `spot` (a frame point) is
-// given, neither the circle nor the dots cover its marker: the spot under
-// them stays in sight.
+// given, the circle leaves a gap inside its marker and no dot covers it:
+// the spot under them stays in sight.
 void addRunoutMarks(PictureMarks& marks, const RunoutTrack& track, const CircleFitResult& runout,
                     const FrameToPicture& mapping, std::optional<cv::Point2d> spot = std::nullopt);
 

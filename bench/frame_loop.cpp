@@ -6,8 +6,14 @@
 // With "measure" the live spot measurement is on (key M in the video
 // window); "runout" and "trend" switch on the run-out circle and the trend
 // as well (keys R and T), each bringing the live measurement with it.
+// "units" gives the instrument a pixel pitch and a focal length, so the
+// box, the trend and the run-out carry micrometres and arc seconds too.
+// Besides the passes per second it prints the process's processor time per
+// pass, which shows a cost the 30 ms wait of each pass hides.
 //
-//   frame_loop [seconds] [measure] [runout] [trend]   (default 10 seconds, all off)
+//   frame_loop [seconds] [measure] [runout] [trend] [units]   (default 10 seconds, all off)
+
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QDir>
@@ -41,6 +47,16 @@ long peakResidentKiB() {
   return 0;
 }
 
+// Processor time of the whole process so far, user and system, in seconds.
+double processorSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& time) {
+    return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,16 +68,19 @@ int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
   // The keys to press in the video window, in the order asked.
   std::vector<Qt::Key> keys;
+  bool units = false;
   for (int i = 2; i < argc; ++i) {
     const std::string word = argv[i];
-    if (word == "measure")
+    if (word == "units")
+      units = true;
+    else if (word == "measure")
       keys.push_back(Qt::Key_M);
     else if (word == "runout")
       keys.push_back(Qt::Key_R);
     else if (word == "trend")
       keys.push_back(Qt::Key_T);
     else {
-      std::fprintf(stderr, "usage: %s [seconds] [measure] [runout] [trend]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [seconds] [measure] [runout] [trend] [units]\n", argv[0]);
       return 2;
     }
   }
@@ -72,6 +91,8 @@ int main(int argc, char** argv) {
   if (!folder.isValid() || !QDir::setCurrent(folder.path())) return 1;
   std::ofstream("focus.txt") << "2000 1500";
   std::ofstream("config4k.txt") << "1500 4 1000 4 500 4 1500 4 450 0 0";
+  if (units)
+    std::ofstream("instrument.txt") << "pixel_pitch_um 1.85\nmagnification 0.5\nfocal_length_mm 500\n";
 
   CameraSystemOptions options;
   options.simulatedCameraName = "vexa4.0";
@@ -80,6 +101,8 @@ int main(int argc, char** argv) {
 
   long passesAtStart = 0;
   long passesAtEnd = 0;
+  double processorAtStart = 0.0;
+  double processorAtEnd = 0.0;
   // The box and the marks prove the measurement and the instrument really
   // run in the measured stretch. A slow build (under a thread checker, say)
   // may show the box only later.
@@ -110,11 +133,13 @@ int main(int argc, char** argv) {
                trendShown = !marks.boxes.empty();
              }
              passesAtStart = dialog.passCount;
+             processorAtStart = processorSeconds();
            },
        .atEnd =
            [&] {
              boxAtEnd = boxOnScreen();
              passesAtEnd = dialog.passCount;
+             processorAtEnd = processorSeconds();
            }});
 
   const double passesPerSecond = static_cast<double>(passesAtEnd - passesAtStart) / elapsedSeconds;
@@ -125,6 +150,9 @@ int main(int argc, char** argv) {
   std::printf("peak resident memory %.1f MiB (frame %.1f MiB)\n",
               static_cast<double>(peakResidentKiB()) / 1024.0, 4000.0 * 3000.0 * 3.0 / (1024.0 * 1024.0));
   std::printf("OpenCV threads: %d\n", cv::getNumThreads());
+  std::printf(
+      "units: %s; processor time per pass: %.2f ms\n", units ? "micrometres and arc seconds" : "pixels",
+      1000.0 * (processorAtEnd - processorAtStart) / static_cast<double>(passesAtEnd - passesAtStart));
   std::printf("passes per second (at most %.1f possible): %.2f\n", 1000.0 / 30.0, passesPerSecond);
   return 0;
 }

@@ -18,11 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "app/alignment_marks.h"
 #include "app/app_globals.h"
 #include "platform/simple_controls.h"
 #include "res/control_ids.h"
 #include "tests/gui/capture_run_fixture.h"
 #include "tests/gui/simulated_vexa3.h"
+#include "tests/gui/video_window_keys.h"
 #include "tests/spot_circle_video.h"
 #include "video/frame_to_picture.h"
 #include "video/movie.h"
@@ -37,18 +39,6 @@ SpotCircleVideo circleVideo() {
   video.center = {230.0, 130.0};
   video.radius = 60.0;
   return video;
-}
-
-void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QTest::keyClick(videoWindow->window(), key, modifiers);
-}
-
-QStringList box() {
-  return videoWindow->pictureCtrl->cornerText(PictureCorner::TopLeft);
-}
-
-QStringList notices() {
-  return videoWindow->pictureCtrl->cornerText(PictureCorner::BottomLeft);
 }
 
 // The numbers on the box's line that starts with `prefix`; none without one.
@@ -85,11 +75,27 @@ bool yellowAt(const QImage& image, cv::Point2d at) {
   return false;
 }
 
+// The marks of the run-out alone: without the ring that marks the spot.
+std::vector<PictureMarks::Ellipse> runoutEllipses(const PictureMarks& marks) {
+  std::vector<PictureMarks::Ellipse> found;
+  for (const PictureMarks::Ellipse& ellipse : marks.ellipses)
+    if (ellipse.color == runoutMarkColor()) found.push_back(ellipse);
+  return found;
+}
+
+// Where the spot's marker is on the picture, if anywhere.
+std::optional<QPointF> spotMarkAt(const PictureMarks& marks) {
+  for (const PictureMarks::Ellipse& ellipse : marks.ellipses)
+    if (ellipse.color == spotMarkColor()) return ellipse.center;
+  return std::nullopt;
+}
+
 // The fitted circle and its cross where the frame's circle is on screen.
 // The circle is looked for half-way between the spot's positions, where
-// no dot of the track lies.
+// no dot of the track lies, and away from the spot, which it leaves in sight.
 void expectCircleOnThePath(const char* when) {
   const QImage image = videoWindow->pictureCtrl->grab().toImage();
+  const std::optional<QPointF> spot = spotMarkAt(videoWindow->pictureCtrl->marks());
   const FrameToPicture mapping = currentMapping();
   const SpotCircleVideo video = circleVideo();
   const cv::Point2d center = mapping.toPicture(video.center);
@@ -101,8 +107,10 @@ void expectCircleOnThePath(const char* when) {
   int missing = 0;
   for (const double turns : {0.5, 5.5, 12.5, 24.5, 30.5}) {
     const double angle = 2.0 * std::numbers::pi * turns / video.framesPerTurn;
-    const cv::Point2d onCircle = video.center + video.radius * cv::Point2d(std::cos(angle), std::sin(angle));
-    if (!yellowAt(image, mapping.toPicture(onCircle))) ++missing;
+    const cv::Point2d onCircle =
+        mapping.toPicture(video.center + video.radius * cv::Point2d(std::cos(angle), std::sin(angle)));
+    if (spot && std::hypot(onCircle.x - spot->x(), onCircle.y - spot->y()) < spotMarkRadius + 3.0) continue;
+    if (!yellowAt(image, onCircle)) ++missing;
   }
   EXPECT_EQ(missing, 0) << when << ": the circle is off the spot's path";
 }
@@ -132,13 +140,13 @@ TEST_F(AlignmentInstrumentRun, KeyRFitsTheSpotsCircleAndDrawsItOnThePathAtEveryZ
   run(dialog, {{0, 0, [&] { click(dialog, ctl::OpenCamera); }},
                {1, 0,
                 [&] {
-                  EXPECT_TRUE(box().isEmpty());
-                  press(Qt::Key_R);  // the live measurement comes on with it
+                  EXPECT_TRUE(boxLines().isEmpty());
+                  pressInVideoWindow(Qt::Key_R);  // the live measurement comes on with it
                 }},
                // Two turns of the spot.
                {100, 0,
                 [&] {
-                  figures = box();
+                  figures = boxLines();
                   expectCircleOnThePath("zoom level 1");
                   QWidget* top = videoWindow->window();
                   QTest::mouseDClick(top->windowHandle(), Qt::LeftButton, {}, top->rect().center());
@@ -149,7 +157,7 @@ TEST_F(AlignmentInstrumentRun, KeyRFitsTheSpotsCircleAndDrawsItOnThePathAtEveryZ
                   expectCircleOnThePath("zoom level 2");
                   // Emptied while collecting goes on: the first few points
                   // are dots with no circle.
-                  press(Qt::Key_R, Qt::ShiftModifier);
+                  pressInVideoWindow(Qt::Key_R, Qt::ShiftModifier);
                 }},
                {3, 0,
                 [&] {
@@ -162,12 +170,14 @@ TEST_F(AlignmentInstrumentRun, KeyRFitsTheSpotsCircleAndDrawsItOnThePathAtEveryZ
                 }},
                {0, 0,
                 [&] {
-                  press(Qt::Key_R);
-                  press(Qt::Key_R, Qt::ShiftModifier);
+                  pressInVideoWindow(Qt::Key_R);
+                  pressInVideoWindow(Qt::Key_R, Qt::ShiftModifier);
                 }},
                {1, 0, [&] {
-                  afterClearing = box();
-                  EXPECT_TRUE(videoWindow->pictureCtrl->marks().empty());
+                  afterClearing = boxLines();
+                  const PictureMarks marks = videoWindow->pictureCtrl->marks();
+                  EXPECT_TRUE(runoutEllipses(marks).empty() && marks.dots.empty() && marks.lines.empty());
+                  EXPECT_TRUE(spotMarkAt(marks)) << "the live measurement goes on marking the spot";
                   click(dialog, ctl::CloseProgram);
                 }}});
 
@@ -193,7 +203,7 @@ TEST_F(AlignmentInstrumentRun, KeyRFitsTheSpotsCircleAndDrawsItOnThePathAtEveryZ
   EXPECT_FALSE(figures.contains("转动角度不足")) << shown;
 
   // A few dots, each on a position of the spot, and no circle yet.
-  EXPECT_TRUE(fewPoints.ellipses.empty());
+  EXPECT_TRUE(runoutEllipses(fewPoints).empty());
   ASSERT_EQ(fewPoints.dots.size(), 1u);
   ASSERT_TRUE(zoomedMapping.has_value());
   EXPECT_GE(fewPoints.dots[0].centers.size(), 1u);
@@ -248,10 +258,10 @@ TEST_F(AlignmentInstrumentRun, KeyTDrawsTheTrendAndKeyLLogsEveryMeasurementToANe
   run(dialog, {{0, 0, [&] { click(dialog, ctl::OpenCamera); }},
                {1, 0,
                 [&] {
-                  press(Qt::Key_T);
-                  press(Qt::Key_L);
+                  pressInVideoWindow(Qt::Key_T);
+                  pressInVideoWindow(Qt::Key_L);
                 }},
-               {5, 300, [&] { started = notices(); }},
+               {5, 300, [&] { started = noticeLines(); }},
                {40, 0,
                 [&] {
                   const QImage image = videoWindow->pictureCtrl->grab().toImage();
@@ -259,12 +269,13 @@ TEST_F(AlignmentInstrumentRun, KeyTDrawsTheTrendAndKeyLLogsEveryMeasurementToANe
                   diameterPixels = pixelsInGraphArea(image, QColor(255, 160, 40));
                   for (const PictureMarks::Text& text : videoWindow->pictureCtrl->marks().texts)
                     labels.push_back(text.text);
-                  press(Qt::Key_L);
-                  press(Qt::Key_T);
+                  pressInVideoWindow(Qt::Key_L);
+                  pressInVideoWindow(Qt::Key_T);
                 }},
                {1, 0, [&] {
-                  stopped = notices();
-                  graphGone = videoWindow->pictureCtrl->marks().empty();
+                  stopped = noticeLines();
+                  const PictureMarks marks = videoWindow->pictureCtrl->marks();
+                  graphGone = marks.boxes.empty() && marks.lines.empty() && marks.texts.empty();
                   click(dialog, ctl::CloseProgram);
                 }}});
 
@@ -292,14 +303,16 @@ TEST_F(AlignmentInstrumentRun, KeyTDrawsTheTrendAndKeyLLogsEveryMeasurementToANe
   std::ifstream log(logs[0]);
   std::string line;
   ASSERT_TRUE(std::getline(log, line));
-  EXPECT_EQ(line, "time,frame,x,y,dx,dy,distance,hfd,sharpness,saturated,near_edge,low_signal");
+  EXPECT_EQ(line,
+            "time,frame,x,y,dx,dy,distance,hfd,sharpness,saturated,near_edge,low_signal,"
+            "dx_um,dy_um,distance_um,hfd_um,dx_arcsec,dy_arcsec,distance_arcsec");
   int rows = 0;
   int spots = 0;
   long lastFrame = 0;
   const SpotCircleVideo video = circleVideo();
   while (std::getline(log, line)) {
     const std::vector<std::string> fields = csvFields(line);
-    ASSERT_EQ(fields.size(), 12u) << line;
+    ASSERT_EQ(fields.size(), 19u) << line;
     ++rows;
     const long frame = std::stol(fields[1]);
     EXPECT_GT(frame, lastFrame) << line;
@@ -325,17 +338,17 @@ TEST_F(AlignmentInstrumentRun, ALogThatCannotBeWrittenIsToldAndTheRunGoesOn) {
   QStringList measuring;
   long passesAtNotice = 0;
   run(dialog, {{0, 0, [&] { click(dialog, ctl::OpenCamera); }},
-               {1, 0, [&] { press(Qt::Key_L); }},
+               {1, 0, [&] { pressInVideoWindow(Qt::Key_L); }},
                {3, 300,
                 [&] {
-                  first = notices();
-                  measuring = box();
+                  first = noticeLines();
+                  measuring = boxLines();
                   passesAtNotice = dialog.passCount;
                   // The failed log is over: L starts another, not stops this one.
-                  press(Qt::Key_L);
+                  pressInVideoWindow(Qt::Key_L);
                 }},
                {3, 300, [&] {
-                  second = notices();
+                  second = noticeLines();
                   click(dialog, ctl::CloseProgram);
                 }}});
   const QStringList expected{"测量记录失败，已停止：cannot create folder measurements"};
@@ -353,11 +366,11 @@ TEST_F(AlignmentInstrumentRun, ALogEndedAtOnceSaysWhereItWent) {
   run(dialog, {{0, 0, [&] { click(dialog, ctl::OpenCamera); }},
                {1, 0,
                 [&] {
-                  press(Qt::Key_L);
-                  press(Qt::Key_L);
+                  pressInVideoWindow(Qt::Key_L);
+                  pressInVideoWindow(Qt::Key_L);
                 }},
                {2, 0, [&] {
-                  shown = notices();
+                  shown = noticeLines();
                   click(dialog, ctl::CloseProgram);
                 }}});
   std::vector<std::filesystem::path> logs;

@@ -18,6 +18,7 @@
 #include "res/control_ids.h"
 #include "tests/gui/capture_run_fixture.h"
 #include "tests/gui/simulated_vexa3.h"
+#include "tests/gui/video_window_keys.h"
 #include "video/movie.h"
 
 namespace {
@@ -42,10 +43,6 @@ std::vector<std::filesystem::path> filesIn(const char* folder, const char* exten
   for (const auto& entry : std::filesystem::directory_iterator(folder, error))
     if (entry.path().extension() == extension) found.push_back(entry.path());
   return found;
-}
-
-void pressInVideoWindow(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QTest::keyClick(videoWindow->window(), key, modifiers);
 }
 
 class MeasureAndSnapshotRun : public CaptureRun {

@@ -18,7 +18,9 @@ inline QPoint handleCentre(SliderCtrl& slider) {
   option.maximum = slider.maximum();
   option.sliderPosition = slider.sliderPosition();
   option.sliderValue = slider.value();
-  return slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider).center();
+  return slider.style()
+      ->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider)
+      .center();
 }
 
 // A mouse event of `type` at `at`, with the buttons held as given.

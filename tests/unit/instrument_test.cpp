@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <chrono>
-#include <csignal>
 #include <optional>
 #include <string>
 
+#include "file_size_limit.h"
 #include "local_moment.h"
 #include "measure/calibration_text.h"
 #include "measure/centre_proposal.h"
@@ -158,17 +157,13 @@ TEST(FocusCalibration, AFailedWriteLeavesTheOldFileAndSaysWhy) {
   TempFolder folder;
   const fs::path file = folder / focusFileName;
   writeFile(file, "960 540\n");
-  // The file size limit lets the eight-byte copy through and stops the new
-  // contents, even for root.
-  rlimit previous{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-  const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = previous;
-  small.rlim_cur = 10;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const FocusWriteResult result = writeFocusPointKeepingOld(file, 652.5, 341.25, localMoment());
-  ::setrlimit(RLIMIT_FSIZE, &previous);
-  ::signal(SIGXFSZ, previousHandler);
+  FocusWriteResult result;
+  {
+    // Lets the eight-byte copy through and stops the new contents.
+    const FileSizeLimit limit(10);
+    ASSERT_TRUE(limit.active());
+    result = writeFocusPointKeepingOld(file, 652.5, 341.25, localMoment());
+  }
   EXPECT_FALSE(result.written);
   EXPECT_FALSE(result.error.empty());
   EXPECT_EQ(readFile(file), "960 540\n");

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "file_size_limit.h"
 #include "local_moment.h"
 #include "measure/measurement_log_writer.h"
 #include "temp_folder.h"
@@ -160,15 +161,11 @@ TEST(MeasurementLogWriter, ReportsAFolderItCannotMakeAndRefusesRows) {
 TEST(MeasurementLogWriter, AFailedWriteEndsTheLogWithItsWholeRowsKept) {
   TempFolder folder;
   const std::size_t rowSize = measurementLogLine(rowOfFrame(1)).size();
-  rlimit previous{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-  rlimit small = previous;
-  small.rlim_cur = measurementLogHeader().size() + 2 * rowSize + rowSize / 2;
-  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   std::vector<MeasurementLogEvent> events;
   bool refusedAfterwards = false;
   {
+    const FileSizeLimit limit(measurementLogHeader().size() + 2 * rowSize + rowSize / 2);
+    ASSERT_TRUE(limit.active());
     MeasurementLogWriter writer(folder.path(), localMoment());
     for (int frame = 1; frame <= 2; ++frame) writer.add(rowOfFrame(frame));
     EXPECT_TRUE(waitForLines(folder / "varnix-20261211-154320.csv", 3));
@@ -177,8 +174,6 @@ TEST(MeasurementLogWriter, AFailedWriteEndsTheLogWithItsWholeRowsKept) {
     refusedAfterwards = !writer.add(rowOfFrame(7));
     events = writer.takeEvents();
   }
-  setrlimit(RLIMIT_FSIZE, &previous);
-  std::signal(SIGXFSZ, previousHandler);
 
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].kind, MeasurementLogEvent::Kind::Opened);

@@ -8,11 +8,8 @@ TEST(ColorToScalar, TakesRedFromTheLowByte) {
     cv::Scalar expected;
   };
   const Case cases[] = {
-      {0x00FF00, {0, 255, 0, 0}},
-      {0xFF00FF, {255, 0, 255, 0}},
-      {0x0000FF, {0, 0, 255, 0}},
-      {0x123456, {0x12, 0x34, 0x56, 0}},
-      {0xAB000000, {0, 0, 0, 0}},  // the high byte is never a channel
+      {0x00FF00, {0, 255, 0, 0}},        {0xFF00FF, {255, 0, 255, 0}}, {0x0000FF, {0, 0, 255, 0}},
+      {0x123456, {0x12, 0x34, 0x56, 0}}, {0xAB000000, {0, 0, 0, 0}},  // the high byte is never a channel
   };
   for (const auto& c : cases) EXPECT_EQ(colorToScalar(c.color), c.expected) << std::hex << c.color;
 }

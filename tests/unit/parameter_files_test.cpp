@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/file_size_limit.h"
 #include "tests/unit/temp_folder.h"
 
 namespace {
@@ -294,17 +295,12 @@ TEST_F(ParameterFiles, FailedWriteLeavesTheOldFileWhole) {
   // The file size limit makes the write stop after ten bytes, even for root.
   const fs::path file = folder / overlayParameterFileName;
   writeFile(file, "1 2 3 4 5 6 7 8 9 10 11");
-  rlimit previous{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
-  const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = previous;
-  small.rlim_cur = 10;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-
-  const bool saved = saveOverlayParameters(file, startValues());
-
-  ::setrlimit(RLIMIT_FSIZE, &previous);
-  ::signal(SIGXFSZ, previousHandler);
+  bool saved = true;
+  {
+    const FileSizeLimit limit(10);
+    ASSERT_TRUE(limit.active());
+    saved = saveOverlayParameters(file, startValues());
+  }
   EXPECT_FALSE(saved);
   EXPECT_EQ(readFile(file), "1 2 3 4 5 6 7 8 9 10 11");
   EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{overlayParameterFileName});
