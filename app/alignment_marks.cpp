@@ -70,6 +70,33 @@ void addTrendLine(PictureMarks& marks, const TrendPlot& plot, const QRectF& area
   }
 }
 
+// The band from each second's least to its largest value, lighter, under
+// the line of the seconds' means: a thin box a point, up to the next one,
+// which Qt fills at a fraction of the cost of a polygon of the same outline.
+void addTrendBand(PictureMarks& marks, const TrendBandPlot& plot, const QRectF& area, const QColor& color) {
+  const auto at = [&](double x, double fraction) {
+    return QPointF(area.left() + x * area.width(), area.bottom() - fraction * area.height());
+  };
+  QColor bandColor = color;
+  bandColor.setAlpha(70);
+  for (const std::vector<TrendBandPlot::Point>& run : plot.runs) {
+    for (std::size_t i = 0; i < run.size(); ++i) {
+      const QPointF high = at(run[i].x, run[i].high);
+      const qreal next = i + 1 < run.size() ? at(run[i + 1].x, 0.0).x() : high.x() + 1.0;
+      const QPointF low(std::max(next, high.x() + 1.0), at(run[i].x, run[i].low).y() + 1.0);
+      marks.boxes.push_back({QRectF(high, low), bandColor});
+    }
+    if (run.size() == 1) {
+      marks.dots.push_back({{at(run.front().x, run.front().mean)}, color, 2.0 * trendLineWidth});
+      continue;
+    }
+    PictureMarks::Line means{{}, color, trendLineWidth};
+    means.points.reserve(run.size());
+    for (const TrendBandPlot::Point& point : run) means.points.push_back(at(point.x, point.mean));
+    marks.lines.push_back(std::move(means));
+  }
+}
+
 }  // namespace
 
 QColor runoutMarkColor() {
@@ -122,8 +149,9 @@ void addSpotMark(PictureMarks& marks, cv::Point2d spot, const FrameToPicture& ma
       {toPoint(mapping.toPicture(spot)), spotMarkRadius, spotMarkRadius, spotMarkColor(), circleWidth});
 }
 
-void addTrendMarks(PictureMarks& marks, const TrendBuffer& trend, TrendBuffer::Clock::time_point now,
-                   QSizeF pictureSize, const QFontMetricsF& metrics, int language) {
+void addTrendMarks(PictureMarks& marks, const TrendBuffer& trend, TrendSpan span,
+                   TrendBuffer::Clock::time_point now, QSizeF pictureSize, const QFontMetricsF& metrics,
+                   int language) {
   const qreal line = metrics.lineSpacing();
   const qreal padding = std::max<qreal>(2.0, line / 4.0);
   const qreal height = std::min(std::max(pictureSize.height() * graphShare, 2.0 * line + 3.0 * padding),
@@ -137,29 +165,47 @@ void addTrendMarks(PictureMarks& marks, const TrendBuffer& trend, TrendBuffer::C
   const struct {
     TrendQuantity quantity;
     double TrendSample::*value;
+    RunningStats TrendSecond::*seconds;
     TrendFigures figures;
     QColor color;
   } quantities[] = {
-      {TrendQuantity::Distance, &TrendSample::distance, trend.distance(), trendDistanceColor()},
-      {TrendQuantity::HalfFluxDiameter, &TrendSample::halfFluxDiameter, trend.halfFluxDiameter(),
-       trendDiameterColor()},
+      {TrendQuantity::Distance, &TrendSample::distance, &TrendSecond::distance, trend.distance(span, now),
+       trendDistanceColor()},
+      {TrendQuantity::HalfFluxDiameter, &TrendSample::halfFluxDiameter, &TrendSecond::halfFluxDiameter,
+       trend.halfFluxDiameter(span, now), trendDiameterColor()},
   };
+  const bool bySecond = span != TrendSpan::Seconds30;
   TrendPlot plots[2];
+  TrendBandPlot bands[2];
   QString labels[2];
   qreal labelWidth = 0.0;
   for (std::size_t i = 0; i < 2; ++i) {
-    plots[i] = plotTrend(trend.samples(), quantities[i].value, now);
+    double scaleTop = 1.0;
+    if (bySecond) {
+      // No more points than the picture has columns, whatever the span.
+      bands[i] = plotTrendSeconds(trend.seconds(), quantities[i].seconds, now, spanLength(span),
+                                  static_cast<int>(box.width()));
+      scaleTop = bands[i].scaleTop;
+    } else {
+      plots[i] = plotTrend(trend.samples(), quantities[i].value, now);
+      scaleTop = plots[i].scaleTop;
+    }
     labels[i] = QString::fromStdString(
-        trendLabel(quantities[i].quantity, quantities[i].figures, plots[i].scaleTop, trend.unit(), language));
+        trendLabel(quantities[i].quantity, quantities[i].figures, scaleTop, trend.unit(), language));
     labelWidth = std::max(labelWidth, metrics.horizontalAdvance(labels[i]));
   }
   const QRectF plotArea(box.left() + padding, box.top() + padding,
                         std::max<qreal>(1.0, box.width() - labelWidth - 3.0 * padding),
                         box.height() - 2.0 * padding);
   for (std::size_t i = 0; i < 2; ++i) {
-    addTrendLine(marks, plots[i], plotArea, quantities[i].color);
+    if (bySecond)
+      addTrendBand(marks, bands[i], plotArea, quantities[i].color);
+    else
+      addTrendLine(marks, plots[i], plotArea, quantities[i].color);
     marks.texts.push_back(
         {QPointF(plotArea.right() + padding, box.top() + padding + static_cast<qreal>(i) * line), labels[i],
          quantities[i].color});
   }
+  marks.texts.push_back({QPointF(plotArea.right() + padding, box.top() + padding + 2.0 * line),
+                         QString::fromStdString(trendSpanLabel(span, language)), QColor(200, 200, 200)});
 }

@@ -35,8 +35,11 @@ void addRunoutMarks(PictureMarks& marks, const RunoutTrack& track, const CircleF
 void addSpotMark(PictureMarks& marks, cv::Point2d spot, const FrameToPicture& mapping);
 
 // The trend's graph across the bottom of a picture of `pictureSize`: the
-// distance and the half-flux diameter over the last 30 s up to `now`, each
-// with its own scale, and their current and best values written at the right
-// in the trend's unit and the column of `language`.
-void addTrendMarks(PictureMarks& marks, const TrendBuffer& trend, TrendBuffer::Clock::time_point now,
-                   QSizeF pictureSize, const QFontMetricsF& metrics, int language = 0);
+// distance and the half-flux diameter over `span` up to `now`, each with its
+// own scale, and their current and best values written at the right in the
+// trend's unit and the column of `language`, with the span under them. The
+// 30 s span draws every sample; the longer ones each second's mean with the
+// band from its least to its largest value.
+void addTrendMarks(PictureMarks& marks, const TrendBuffer& trend, TrendSpan span,
+                   TrendBuffer::Clock::time_point now, QSizeF pictureSize, const QFontMetricsF& metrics,
+                   int language = 0);

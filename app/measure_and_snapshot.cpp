@@ -8,6 +8,7 @@
 
 #include "app/alignment_marks.h"
 #include "app/app_globals.h"
+#include "app/key_help.h"
 #include "measure/measurement_text.h"
 #include "platform/simple_controls.h"
 #include "video/frame_to_picture.h"
@@ -69,41 +70,42 @@ void MeasureAndSnapshot::clearRunout() {
 }
 
 void MeasureAndSnapshot::toggleTrend() {
-  figures_.setTrendShown(!figures_.trendShown());
+  figures_.stepTrend();
   if (figures_.trendShown()) switchLiveMeasurementOn();
 }
 
-void MeasureAndSnapshot::toggleLog() {
-  if (log_) {
-    endLog();
+void MeasureAndSnapshot::toggleLog(LogRows rows) {
+  RunningLog& log = logs_[static_cast<std::size_t>(rows)];
+  if (log.writer) {
+    endLog(log);
     return;
   }
-  logPath_.clear();
-  log_ = std::make_unique<MeasurementLogWriter>(logFolder_, std::chrono::system_clock::now());
+  log.path.clear();
+  log.writer = std::make_unique<MeasurementLogWriter>(logFolder_, std::chrono::system_clock::now(), rows);
   switchLiveMeasurementOn();
 }
 
-void MeasureAndSnapshot::endLog() {
+void MeasureAndSnapshot::endLog(RunningLog& log) {
   // Writes the rows queued and closes the file; a failure on the way is told.
   // A log ended before its file was open (L twice in quick succession) has
   // opened it by now: the notice then says where it went, not where it goes.
-  log_->stop();
-  followLog();
-  if (!log_) return;  // it failed, and the failure is the notice
-  log_.reset();
-  if (!logPath_.empty()) notice(logStoppedNotice(logPath_.string(), languageIndex), NoticeKind::Success);
+  log.writer->stop();
+  followLog(log);
+  if (!log.writer) return;  // it failed, and the failure is the notice
+  log.writer.reset();
+  if (!log.path.empty()) notice(logStoppedNotice(log.path.string(), languageIndex), NoticeKind::Success);
 }
 
-void MeasureAndSnapshot::followLog() {
-  if (!log_) return;
-  for (const MeasurementLogEvent& event : log_->takeEvents()) {
+void MeasureAndSnapshot::followLog(RunningLog& log) {
+  if (!log.writer) return;
+  for (const MeasurementLogEvent& event : log.writer->takeEvents()) {
     if (event.kind == MeasurementLogEvent::Kind::Opened) {
-      logPath_ = event.path;
-      notice(logStartedNotice(logPath_.string(), languageIndex), NoticeKind::Success);
+      log.path = event.path;
+      notice(logStartedNotice(log.path.string(), languageIndex), NoticeKind::Success);
     } else {
       // The writer has stopped by itself; what it wrote before stays.
       notice(logFailedNotice(event.error, languageIndex), NoticeKind::Failure);
-      log_.reset();
+      log.writer.reset();
       return;
     }
   }
@@ -141,7 +143,9 @@ void MeasureAndSnapshot::takeLiveMeasurement() {
   const SampledFrame& frame = sampled_[static_cast<std::size_t>(live->frameNumber % 2)];
   if (frame.number != live->frameNumber) return;
   figures_.add(live->measured, frame.center, frame.steadyTime);
-  if (log_) log_->add({frame.time, live->frameNumber, live->measured.spot, frame.center, instrument_});
+  for (RunningLog& log : logs_)
+    if (log.writer)
+      log.writer->add({frame.time, live->frameNumber, live->measured.spot, frame.center, instrument_});
 }
 
 void MeasureAndSnapshot::takeSnapshot(const cv::Mat& frame, SnapshotRecord record) {
@@ -175,7 +179,7 @@ void MeasureAndSnapshot::show(PictureCtrl& picture, OverlayCenter center, cv::Si
     notice(result.written ? snapshotSavedNotice(result.picturePath.string(), languageIndex)
                           : snapshotFailedNotice(result.error, languageIndex),
            result.written ? NoticeKind::Success : NoticeKind::Failure);
-  followLog();
+  for (RunningLog& log : logs_) followLog(log);
   const bool framePresented = !frameSize.empty();
   if (framePresented) frameRate_.framePresented(now);
 
@@ -193,6 +197,9 @@ void MeasureAndSnapshot::show(PictureCtrl& picture, OverlayCenter center, cv::Si
   if (figures_.runoutCollecting() || track.size() > 0)
     append(box, runoutLines(figures_.runout(), track.size(), center, style));
   picture.setCornerText(PictureCorner::TopLeft, box);
+  QStringList help;
+  if (helpShown_) append(help, keyHelpLines(languageIndex));
+  picture.setCornerText(PictureCorner::TopRight, help);
 
   // Drawn over the picture of the frame, so only with one: a pass without a
   // frame leaves the picture and what is drawn over it as they were.
@@ -202,9 +209,9 @@ void MeasureAndSnapshot::show(PictureCtrl& picture, OverlayCenter center, cv::Si
       addRunoutMarks(marks, track, figures_.runout(), *mapping, spot);
       if (spot) addSpotMark(marks, *spot, *mapping);
     }
-    if (figures_.trendShown())
-      addTrendMarks(marks, figures_.trend(), now, QSizeF(picture.size()), QFontMetricsF(picture.font()),
-                    languageIndex);
+    if (const std::optional<TrendSpan> span = figures_.trendSpan())
+      addTrendMarks(marks, figures_.trend(), *span, now, QSizeF(picture.size()),
+                    QFontMetricsF(picture.font()), languageIndex);
     picture.setMarks(std::move(marks));
   }
 

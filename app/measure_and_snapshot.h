@@ -45,11 +45,17 @@ class MeasureAndSnapshot {
   // with it. Clearing empties the track.
   void toggleRunout();
   void clearRunout();
-  // The trend's graph on and off, starting afresh; likewise with the live
-  // measurement.
+  // The trend's graph through its spans (30 s, 10 minutes, 2 hours) and
+  // off; shown from off, it starts afresh and brings the live measurement.
   void toggleTrend();
-  // Logging on (into a new file) and off; likewise with the live measurement.
-  void toggleLog();
+  // Logging on (into a new file) and off, a row a frame (L) or a row a
+  // second (Shift+L); likewise with the live measurement. The two logs are
+  // independent of each other.
+  void toggleLog(LogRows rows = LogRows::EveryFrame);
+  void toggleFrameLog() { toggleLog(LogRows::EveryFrame); }
+  void toggleSecondLog() { toggleLog(LogRows::EverySecond); }
+  // F1: the list of the video window's keys over the picture, shown and hidden.
+  void toggleHelp() { helpShown_ = !helpShown_; }
   // The next pass with a frame takes a snapshot.
   void requestSnapshot() { snapshotAsked_ = true; }
 
@@ -103,23 +109,27 @@ class MeasureAndSnapshot {
   // Hands the newest live measurement, if any, to the figures and the log.
   void takeLiveMeasurement();
   // Notices for what became of the log; a failed log is ended.
-  void followLog();
-  void endLog();
+  struct RunningLog {
+    std::unique_ptr<MeasurementLogWriter> writer;  // while logging
+    std::filesystem::path path;                    // of the log, once open
+  };
+  void followLog(RunningLog& log);
+  void endLog(RunningLog& log);
   // Shown from the next presented frame on, for a few seconds.
   void notice(std::string text, NoticeKind kind);
 
   const std::string cameraName_;
   const std::filesystem::path logFolder_;
   bool snapshotAsked_ = false;
+  bool helpShown_ = false;
   std::unique_ptr<SpotMeterThread> liveMeter_;  // while the live measurement is on
   // The frames sampled last and the one before: one is being measured
   // while the other is sampled.
   std::array<SampledFrame, 2> sampled_;
   AlignmentFigures figures_;
-  std::unique_ptr<MeasurementLogWriter> log_;  // while logging
-  std::filesystem::path logPath_;              // of the log, once open
-  QObject context_;                            // of the calls posted to the event loop
-  std::optional<SpotMeasurement> spot_;        // of this pass's frame, when measured for a snapshot
+  std::array<RunningLog, 2> logs_;       // by LogRows
+  QObject context_;                      // of the calls posted to the event loop
+  std::optional<SpotMeasurement> spot_;  // of this pass's frame, when measured for a snapshot
   FrameRate frameRate_;
   std::string notice_;
   NoticeKind noticeKind_ = NoticeKind::Success;

@@ -198,10 +198,12 @@ void CVarnixDlg::createVideoWindow(float aspectRatio) {
   window->onRunoutToggled = onRun(&MeasureAndSnapshot::toggleRunout);
   window->onRunoutCleared = onRun(&MeasureAndSnapshot::clearRunout);
   window->onTrendToggled = onRun(&MeasureAndSnapshot::toggleTrend);
-  window->onLogToggled = onRun(&MeasureAndSnapshot::toggleLog);
+  window->onLogToggled = onRun(&MeasureAndSnapshot::toggleFrameLog);
+  window->onSecondLogToggled = onRun(&MeasureAndSnapshot::toggleSecondLog);
   window->onInstrumentRequested = [this] { OnInstrumentSettings(); };
   window->onCentreFromRunoutRequested = [this] { OnCentreFromRunout(); };
   window->onCentreFromSpotRequested = [this] { OnCentreFromSpot(); };
+  window->onHelpToggled = onRun(&MeasureAndSnapshot::toggleHelp);
   videoWindowStorage = std::move(window);
   videoWindow = videoWindowStorage.get();
   if (!videoWindow->Create(nullptr)) return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 
 #include "measure/circle_fit.h"
 #include "measure/recent_spots.h"
@@ -25,9 +26,12 @@ class AlignmentFigures {
   void setRunoutCollecting(bool on) { runoutCollecting_ = on; }
   bool runoutCollecting() const { return runoutCollecting_; }
   void clearRunout();
-  // The trend starts afresh each time it is shown.
+  // The trend starts afresh each time it is shown (at 30 s); stepping on
+  // goes to 10 minutes, 2 hours and off, and keeps what was collected.
   void setTrendShown(bool shown);
-  bool trendShown() const { return trendShown_; }
+  void stepTrend();
+  bool trendShown() const { return trendSpan_.has_value(); }
+  std::optional<TrendSpan> trendSpan() const { return trendSpan_; }
 
   const RunoutTrack& runoutTrack() const { return track_; }
   // The circle of the track as it is.
@@ -40,7 +44,7 @@ class AlignmentFigures {
 
  private:
   bool runoutCollecting_ = false;
-  bool trendShown_ = false;
+  std::optional<TrendSpan> trendSpan_;
   RunoutTrack track_;
   CircleFitResult runout_;
   TrendBuffer trend_;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "measure/local_time.h"
+#include "measure/second_summary.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ std::string lastError() {
 }  // namespace
 
 MeasurementLogWriter::MeasurementLogWriter(std::filesystem::path folder,
-                                           std::chrono::system_clock::time_point start)
-    : thread_([this, folder = std::move(folder), start] { run(folder, start); }) {}
+                                           std::chrono::system_clock::time_point start, LogRows rows)
+    : kind_(rows), thread_([this, folder = std::move(folder), start] { run(folder, start); }) {}
 
 MeasurementLogWriter::~MeasurementLogWriter() {
   stop();
@@ -107,12 +108,14 @@ void MeasurementLogWriter::run(const std::filesystem::path& folder,
                                std::chrono::system_clock::time_point start) {
   const int fd = open(folder, start);
   if (fd < 0) return;
-  bool sound = write(fd, measurementLogHeader());
+  const bool bySecond = kind_ == LogRows::EverySecond;
+  bool sound = write(fd, bySecond ? secondSummaryHeader() : measurementLogHeader());
   if (sound) {
     const std::lock_guard lock(mutex_);
     events_.push_back({MeasurementLogEvent::Kind::Opened, path_, {}});
   }
   std::vector<MeasurementLogRow> batch;
+  SecondSummaries seconds;
   std::string text;
   bool last = false;
   while (sound && !last) {
@@ -123,7 +126,8 @@ void MeasurementLogWriter::run(const std::filesystem::path& folder,
       last = stopping_;
     }
     text.clear();
-    for (const MeasurementLogRow& row : batch) text += measurementLogLine(row);
+    for (const MeasurementLogRow& row : batch) text += bySecond ? seconds.add(row) : measurementLogLine(row);
+    if (last && bySecond) text += seconds.finish();
     batch.clear();
     // Each batch goes to the system in one write: it is in the file from here.
     sound = write(fd, text);

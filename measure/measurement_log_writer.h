@@ -24,9 +24,15 @@ struct MeasurementLogEvent {
 // "-3", ... rather than replacing an earlier log. Rows reach the file at
 // least once a second. A failed write ends the log: the file keeps the rows
 // written whole before it, and later rows are refused.
+//
+// The file holds a line for every row given, or for every second of them
+// (see second_summary.h).
+enum class LogRows { EveryFrame, EverySecond };
+
 class MeasurementLogWriter {
  public:
-  MeasurementLogWriter(std::filesystem::path folder, std::chrono::system_clock::time_point start);
+  MeasurementLogWriter(std::filesystem::path folder, std::chrono::system_clock::time_point start,
+                       LogRows rows = LogRows::EveryFrame);
   // Stops, as stop() does.
   ~MeasurementLogWriter();
   MeasurementLogWriter(const MeasurementLogWriter&) = delete;
@@ -48,6 +54,7 @@ class MeasurementLogWriter {
   bool write(int fd, const std::string& text);
   void fail(std::filesystem::path path, std::string error);
 
+  const LogRows kind_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::vector<MeasurementLogRow> rows_;  // queued

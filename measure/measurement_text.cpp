@@ -33,6 +33,9 @@ enum Text : std::size_t {
   TrendDistance,
   TrendDiameter,
   TrendLabel,
+  TrendSeconds30,
+  TrendMinutes10,
+  TrendHours2,
   SnapshotSaved,
   SnapshotFailed,
   SnapshotBusy,
@@ -72,6 +75,10 @@ constexpr std::array<TextColumns, TextCount> texts = {{
     {"距离", "距離", "Distance"},
     {"半通量直径", "半通量直徑", "Half-flux diameter"},
     {"{} 0–{} {}  当前 {}  最佳 {}", "{} 0–{} {}  當前 {}  最佳 {}", "{} 0–{} {}  now {}  best {}"},
+    {"最近 30 秒", "最近 30 秒", "last 30 s"},
+    {"最近 10 分钟，每秒平均与范围", "最近 10 分鐘，每秒平均與範圍",
+     "last 10 min, mean and range of each second"},
+    {"最近 2 小时，每秒平均与范围", "最近 2 小時，每秒平均與範圍", "last 2 h, mean and range of each second"},
     {"快照已保存：{}", "快照已保存：{}", "Snapshot saved: {}"},
     {"快照保存失败：{}", "快照保存失敗：{}", "Snapshot not saved: {}"},
     {"快照仍在写入，本次未保存", "快照仍在寫入，本次未保存",
@@ -198,6 +205,15 @@ std::string trendLabel(TrendQuantity quantity, const TrendFigures& figures, doub
       text(quantity == TrendQuantity::Distance ? TrendDistance : TrendDiameter, language);
   return text(TrendLabel, language,
               {name, scaleText(scaleTop), unitSymbol(unit), value(figures.current), value(figures.best)});
+}
+
+std::string trendSpanLabel(TrendSpan span, int language) {
+  switch (span) {
+    case TrendSpan::Minutes10: return text(TrendMinutes10, language);
+    case TrendSpan::Hours2: return text(TrendHours2, language);
+    case TrendSpan::Seconds30: break;
+  }
+  return text(TrendSeconds30, language);
 }
 
 std::string snapshotSavedNotice(const std::string& picturePath, int language) {

@@ -47,6 +47,9 @@ enum class TrendQuantity { Distance, HalfFluxDiameter };
 std::string trendLabel(TrendQuantity quantity, const TrendFigures& figures, double scaleTop,
                        FigureUnit unit = FigureUnit::Pixel, int language = 0);
 
+// The span the trend shows: "30 秒", "10 分钟", "2 小时".
+std::string trendSpanLabel(TrendSpan span, int language = 0);
+
 // "px", "µm" or "″".
 std::string_view unitSymbol(FigureUnit unit);
 

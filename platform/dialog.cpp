@@ -364,6 +364,11 @@ bool Dialog::letterKey(char letter, unsigned keyFlags, KeyRepeat repeat) {
   return OnLetterKey(letter, keyFlags, repeat);
 }
 
+bool Dialog::functionKey(int number, unsigned keyFlags, KeyRepeat repeat) {
+  DepthScope handler(handlerDepth_);
+  return OnFunctionKey(number, keyFlags, repeat);
+}
+
 bool Dialog::OnInitDialog() {
   // Members into controls once, as every dialog starts.
   (void)UpdateData(false);
@@ -399,5 +404,8 @@ void Dialog::OnLButtonUp(unsigned, MousePoint) {}
 void Dialog::OnLButtonDblClk(unsigned, MousePoint) {}
 void Dialog::OnRButtonDblClk(unsigned, MousePoint) {}
 bool Dialog::OnLetterKey(char, unsigned, KeyRepeat) {
+  return false;
+}
+bool Dialog::OnFunctionKey(int, unsigned, KeyRepeat) {
   return false;
 }

@@ -134,6 +134,9 @@ class Dialog : private WindowEventSink, private ControlLookup {
   // A letter key no control took ('A' to 'Z', flags as for the mouse).
   // Return true when it was used.
   virtual bool OnLetterKey(char letter, unsigned keyFlags, KeyRepeat repeat);
+  // A function key no control took (1 for F1 to 12 for F12). Return true
+  // when it was used.
+  virtual bool OnFunctionKey(int number, unsigned keyFlags, KeyRepeat repeat);
 
  private:
   bool buildWindow(QWidget* parentWindow);
@@ -152,6 +155,7 @@ class Dialog : private WindowEventSink, private ControlLookup {
   void wheelTurned(unsigned keyFlags, int delta, MousePoint screenPoint) override;
   void commandKey(int command) override;
   bool letterKey(char letter, unsigned keyFlags, KeyRepeat repeat) override;
+  bool functionKey(int number, unsigned keyFlags, KeyRepeat repeat) override;
 
   const DialogTemplate& template_;
   DialogBaseUnits baseUnits_;

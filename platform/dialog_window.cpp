@@ -272,6 +272,12 @@ void DialogWindow::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
       }
+      if (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F12 &&
+          owner_->functionKey(1 + (event->key() - Qt::Key_F1), keyFlagsOf(Qt::NoButton, event->modifiers()),
+                              event->isAutoRepeat() ? KeyRepeat::Repeated : KeyRepeat::First)) {
+        event->accept();
+        return;
+      }
       QWidget::keyPressEvent(event);
   }
 }

@@ -43,6 +43,9 @@ class WindowEventSink : public NotificationSink {
   // 'Z'), with the Shift and Control flags of mouse_flags. True when the
   // dialog used it; otherwise it goes on as unhandled.
   virtual bool letterKey(char letter, unsigned keyFlags, KeyRepeat repeat) = 0;
+  // A function key that no control took, by its number (1 for F1 to 12 for
+  // F12), flags as for letters. True when the dialog used it.
+  virtual bool functionKey(int number, unsigned keyFlags, KeyRepeat repeat) = 0;
 
  protected:
   ~WindowEventSink() = default;

@@ -80,7 +80,8 @@ bool movie::OnLetterKey(char letter, unsigned keyFlags, KeyRepeat repeat) {
       {'R', 0, both, &movie::onRunoutToggled},
       {'R', mouse_flags::Shift, both, &movie::onRunoutCleared},
       {'T', 0, control, &movie::onTrendToggled},
-      {'L', 0, control, &movie::onLogToggled},
+      {'L', 0, both, &movie::onLogToggled},
+      {'L', mouse_flags::Shift, both, &movie::onSecondLogToggled},
       {'I', 0, control, &movie::onInstrumentRequested},
       {'C', 0, both, &movie::onCentreFromRunoutRequested},
       {'C', mouse_flags::Shift, both, &movie::onCentreFromSpotRequested},
@@ -94,6 +95,13 @@ bool movie::OnLetterKey(char letter, unsigned keyFlags, KeyRepeat repeat) {
     return true;
   }
   return Dialog::OnLetterKey(letter, keyFlags, repeat);
+}
+
+bool movie::OnFunctionKey(int number, unsigned keyFlags, KeyRepeat repeat) {
+  if (number != 1 || (keyFlags & (mouse_flags::Shift | mouse_flags::Control)) != 0)
+    return Dialog::OnFunctionKey(number, keyFlags, repeat);
+  if (repeat == KeyRepeat::First && onHelpToggled) onHelpToggled();
+  return true;
 }
 
 void movie::layoutChildren() {

@@ -29,17 +29,20 @@ class movie : public Dialog {
   // The window system's close (Alt+F4, a task-bar menu; the window has no
   // close button of its own) asks for this; unset, the window stays.
   std::function<void()> onCloseRequested;
-  // The keys over the window: M, Ctrl+S, R, Shift+R, T, L, I, C and
-  // Shift+C; unset, a key does nothing.
+  // The keys over the window: M, Ctrl+S, R, Shift+R, T, L, Shift+L, I, C
+  // and Shift+C; unset, a key does nothing.
   std::function<void()> onMeasureToggled;
   std::function<void()> onSnapshotRequested;
   std::function<void()> onRunoutToggled;
   std::function<void()> onRunoutCleared;
   std::function<void()> onTrendToggled;
   std::function<void()> onLogToggled;
+  std::function<void()> onSecondLogToggled;
   std::function<void()> onInstrumentRequested;
   std::function<void()> onCentreFromRunoutRequested;
   std::function<void()> onCentreFromSpotRequested;
+  // F1: the list of these keys and the mouse's actions, shown and hidden.
+  std::function<void()> onHelpToggled;
 
   // Fits every control of the window to the client area at aspectRatio.
   void layoutChildren();
@@ -67,6 +70,7 @@ class movie : public Dialog {
   void OnLButtonDblClk(unsigned keyFlags, MousePoint point) override;
   void OnRButtonDblClk(unsigned keyFlags, MousePoint point) override;
   bool OnLetterKey(char letter, unsigned keyFlags, KeyRepeat repeat) override;
+  bool OnFunctionKey(int number, unsigned keyFlags, KeyRepeat repeat) override;
 
  private:
   ScrollBarModel& barModel(bool horizontal) { return horizontal ? horizontalBar_ : verticalBar_; }

@@ -255,6 +255,8 @@ TEST_F(AlignmentInstrumentRun, KeyTDrawsTheTrendAndKeyLLogsEveryMeasurementToANe
   int diameterPixels = 0;
   std::vector<QString> labels;
   bool graphGone = false;
+  std::vector<QString> longerSpanLabels;
+  std::size_t longerSpanBands = 0;
   run(dialog, {{0, 0, [&] { click(dialog, ctl::OpenCamera); }},
                {1, 0,
                 [&] {
@@ -272,8 +274,17 @@ TEST_F(AlignmentInstrumentRun, KeyTDrawsTheTrendAndKeyLLogsEveryMeasurementToANe
                   pressInVideoWindow(Qt::Key_L);
                   pressInVideoWindow(Qt::Key_T);
                 }},
-               {1, 0, [&] {
+               {1, 0,
+                [&] {
                   stopped = noticeLines();
+                  // The same graph over ten minutes, second by second.
+                  const PictureMarks marks = videoWindow->pictureCtrl->marks();
+                  for (const PictureMarks::Text& text : marks.texts) longerSpanLabels.push_back(text.text);
+                  longerSpanBands = marks.boxes.size() - 1;  // less the graph's backing
+                  pressInVideoWindow(Qt::Key_T);
+                  pressInVideoWindow(Qt::Key_T);
+                }},
+               {1, 0, [&] {
                   const PictureMarks marks = videoWindow->pictureCtrl->marks();
                   graphGone = marks.boxes.empty() && marks.lines.empty() && marks.texts.empty();
                   click(dialog, ctl::CloseProgram);
@@ -290,12 +301,17 @@ TEST_F(AlignmentInstrumentRun, KeyTDrawsTheTrendAndKeyLLogsEveryMeasurementToANe
   EXPECT_EQ(started, QStringList{QString::fromStdString("测量记录写入：" + logs[0].string())});
   EXPECT_EQ(stopped, QStringList{QString::fromStdString("测量记录已结束：" + logs[0].string())});
 
-  // Both lines of the graph with their labels, gone with the second T.
+  // Both lines of the graph with their labels and its span; T steps on to
+  // ten minutes, then two hours, then off.
   EXPECT_GT(distancePixels, 20);
   EXPECT_GT(diameterPixels, 20);
-  ASSERT_EQ(labels.size(), 2u);
+  ASSERT_EQ(labels.size(), 3u);
   EXPECT_TRUE(labels[0].startsWith("距离 0–100 px  当前 ")) << labels[0].toStdString();
   EXPECT_TRUE(labels[1].startsWith("半通量直径 0–")) << labels[1].toStdString();
+  EXPECT_EQ(labels[2], "最近 30 秒");
+  ASSERT_EQ(longerSpanLabels.size(), 3u);
+  EXPECT_EQ(longerSpanLabels[2], "最近 10 分钟，每秒平均与范围");
+  EXPECT_GE(longerSpanBands, 1u) << "a second's spread drawn as a band";
   EXPECT_TRUE(graphGone);
 
   // One row per measured frame, numbered by the loop's passes; the spots
@@ -328,6 +344,52 @@ TEST_F(AlignmentInstrumentRun, KeyTDrawsTheTrendAndKeyLLogsEveryMeasurementToANe
   }
   EXPECT_GE(rows, 30);
   EXPECT_GE(spots, rows * 3 / 4);
+}
+
+// F1 lists the keys at the top right and hides them again; Shift+L logs a
+// row a second, beside the per-frame log of L.
+TEST_F(AlignmentInstrumentRun, KeyF1ListsTheKeysAndShiftLLogsARowASecond) {
+  CVarnixDlg dialog(*cameras_);
+  QStringList help;
+  QStringList afterSecondF1;
+  run(dialog, {{0, 0, [&] { click(dialog, ctl::OpenCamera); }},
+               {1, 0,
+                [&] {
+                  pressInVideoWindow(Qt::Key_F1);
+                  pressInVideoWindow(Qt::Key_L, Qt::ShiftModifier);
+                }},
+               {1, 0,
+                [&] {
+                  help = videoWindow->pictureCtrl->cornerText(PictureCorner::TopRight);
+                  pressInVideoWindow(Qt::Key_F1);
+                }},
+               {1, 2300, [&] {
+                  afterSecondF1 = videoWindow->pictureCtrl->cornerText(PictureCorner::TopRight);
+                  click(dialog, ctl::CloseProgram);
+                }}});
+  ASSERT_GE(help.size(), 10);
+  EXPECT_EQ(help.front(), "按键（F1 隐藏）");
+  EXPECT_TRUE(help.join('|').contains("Shift+L")) << help.join('|').toStdString();
+  EXPECT_TRUE(afterSecondF1.isEmpty());
+
+  std::vector<std::filesystem::path> logs;
+  for (const auto& entry : std::filesystem::directory_iterator("measurements")) logs.push_back(entry.path());
+  ASSERT_EQ(logs.size(), 1u) << "Shift+L alone starts no per-frame log";
+  std::ifstream log(logs[0]);
+  std::string line;
+  ASSERT_TRUE(std::getline(log, line));
+  EXPECT_TRUE(
+      line.starts_with("time,count,x_mean,x_sd,y_mean,y_sd,distance_mean,distance_sd,hfd_mean,hfd_sd,"))
+      << line;
+  // Two seconds or more went by, the last one written when the log ended.
+  int rows = 0;
+  while (std::getline(log, line)) {
+    const std::vector<std::string> fields = csvFields(line);
+    ASSERT_EQ(fields.size(), 24u) << line;
+    EXPECT_EQ(fields[0].substr(20, 3), "000") << "a row starts on a whole second: " << line;
+    ++rows;
+  }
+  EXPECT_GE(rows, 2);
 }
 
 TEST_F(AlignmentInstrumentRun, ALogThatCannotBeWrittenIsToldAndTheRunGoesOn) {

@@ -219,3 +219,9 @@ TEST_F(CalibrationRun, KeyIShowsTheFiguresInMicrometresAndRefusesAValueOutOfRang
   ASSERT_GT(distance, 0.0) << figures.join('|').toStdString();
   EXPECT_NEAR(distanceUm, 4.0 * distance, 0.02) << figures.join('|').toStdString();
 }
+
+TEST(InstrumentDialogTexts, EveryTextHasAllThreeLanguages) {
+  for (const TextColumns& text : instrumentDialogTexts())
+    EXPECT_TRUE(text.complete()) << "'" << text.simplified << "' / '" << text.traditional << "' / '"
+                                 << text.english << "'";
+}

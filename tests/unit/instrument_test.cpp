@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/key_help.h"
 #include "file_size_limit.h"
 #include "local_moment.h"
 #include "measure/calibration_text.h"
@@ -228,7 +229,7 @@ TEST(CalibrationText, AMissingCalibrationIsSaidWithTheCentreUsed) {
 }
 
 TEST(Texts, EveryTextHasAllThreeLanguages) {
-  for (const auto& table : {calibrationTexts(), measurementTexts()})
+  for (const auto& table : {calibrationTexts(), measurementTexts(), keyHelpTexts()})
     for (const TextColumns& text : table)
       EXPECT_TRUE(text.complete()) << "'" << text.simplified << "' / '" << text.traditional << "' / '"
                                    << text.english << "'";

@@ -56,3 +56,39 @@ TEST(TrendBuffer, KeepsTheLastThirtySecondsWithTheirGapsAndTheirCurrentAndBestVa
   EXPECT_TRUE(trend.samples().empty());
   EXPECT_FALSE(trend.halfFluxDiameter().best.has_value());
 }
+
+// Ten measurements a second over 2 h 10 min: the samples keep 30 s, the
+// seconds 2 h; a second's figures are its spots' mean and extremes, and the
+// longer spans' best is the best second's mean.
+TEST(TrendBuffer, SummarisesEachSecondOfTheLastTwoHours) {
+  const Clock::time_point start{};
+  TrendBuffer trend;
+  const int seconds = 2 * 3600 + 600;
+  for (int tenth = 0; tenth < 10 * seconds; ++tenth) {
+    const int second = tenth / 10;
+    std::optional<SpotMeasurement> spot;
+    // Second 6000 has no spot at all; the others a distance of 20 + (tenth % 10)
+    // but for second 6500, the best, at 2 + (tenth % 10).
+    if (second != 6000) spot = spotAt((second == 6500 ? 2.0 : 20.0) + tenth % 10, 4.0);
+    trend.add(start + std::chrono::milliseconds(100 * tenth), spot, center);
+  }
+  const Clock::time_point now = start + std::chrono::milliseconds(100 * (10 * seconds - 1));
+  EXPECT_EQ(trend.samples().size(), 301u);
+  ASSERT_EQ(trend.seconds().size(), 7200u);
+  EXPECT_EQ(trend.seconds().front().start, start + std::chrono::seconds(seconds - 7200));
+
+  const TrendSecond& noSpot = trend.seconds()[6000 - (seconds - 7200)];
+  EXPECT_EQ(noSpot.measurements, 10);
+  EXPECT_EQ(noSpot.distance.count, 0);
+  const TrendSecond& best = trend.seconds()[6500 - (seconds - 7200)];
+  EXPECT_EQ(best.distance.count, 10);
+  EXPECT_NEAR(best.distance.mean, 6.5, 1e-6);
+  EXPECT_NEAR(best.distance.least, 2.0, 1e-6);
+  EXPECT_NEAR(best.distance.largest, 11.0, 1e-6);
+
+  EXPECT_NEAR(*trend.distance(TrendSpan::Hours2, now).best, 6.5, 1e-6);
+  EXPECT_NEAR(*trend.distance(TrendSpan::Minutes10, now).best, 24.5, 1e-6) << "second 6500 is 1,299 s ago";
+  EXPECT_NEAR(*trend.distance(TrendSpan::Seconds30, now).best, 20.0, 1e-6);
+  EXPECT_NEAR(*trend.distance(TrendSpan::Hours2, now).current, 29.0, 1e-6);
+  EXPECT_EQ(spanLength(TrendSpan::Minutes10), std::chrono::seconds(600));
+}

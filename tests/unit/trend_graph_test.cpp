@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <vector>
 
 namespace {
@@ -57,4 +58,53 @@ TEST(TrendGraph, PlacesTheSamplesOverTheSpanAndBreaksTheLineAtGapsAndPauses) {
   EXPECT_DOUBLE_EQ(diameter.scaleTop, 4.0);
   EXPECT_DOUBLE_EQ(diameter.runs[0].front().y, 1.0);
   EXPECT_TRUE(plotTrend({}, &TrendSample::distance, now).runs.empty());
+}
+
+namespace {
+
+TrendSecond secondAt(Clock::time_point start, std::vector<double> distances) {
+  TrendSecond second;
+  second.start = start;
+  second.measurements = distances.empty() ? 5 : static_cast<int>(distances.size());
+  for (const double distance : distances) second.distance.add(distance);
+  return second;
+}
+
+}  // namespace
+
+// A 10-minute span drawn in 60 columns takes ten seconds a column; a
+// second without a spot and a pause in the measuring break the line.
+TEST(TrendGraph, DrawsTheLongerSpansSecondBySecondAtMostAPointAColumn) {
+  const Clock::time_point now = Clock::time_point{} + std::chrono::hours(3);
+  const std::chrono::seconds span = std::chrono::minutes(10);
+  const Clock::time_point start = now - span;
+  std::deque<TrendSecond> seconds = {secondAt(start - std::chrono::seconds(1), {90.0})};
+  // Seconds 0 to 19: two columns; 2 and 4 in each, but 1 and 9 in second 15.
+  for (int s = 0; s < 20; ++s)
+    seconds.push_back(
+        secondAt(start + std::chrono::seconds(s), s == 15 ? std::vector{1.0, 9.0} : std::vector{2.0, 4.0}));
+  seconds.push_back(secondAt(start + std::chrono::seconds(20), {}));  // no spot
+  seconds.push_back(secondAt(start + std::chrono::seconds(21), {3.0}));
+  // Measuring off from second 22 until the last ten seconds of the span.
+  for (int s = 590; s < 600; ++s) seconds.push_back(secondAt(start + std::chrono::seconds(s), {6.0}));
+
+  const TrendBandPlot plot = plotTrendSeconds(seconds, &TrendSecond::distance, now, span, 60);
+  EXPECT_DOUBLE_EQ(plot.scaleTop, 10.0) << "the 90 before the span does not count";
+  ASSERT_EQ(plot.runs.size(), 3u);
+  ASSERT_EQ(plot.runs[0].size(), 2u);
+  EXPECT_DOUBLE_EQ(plot.runs[0][0].x, 0.0);
+  EXPECT_NEAR(plot.runs[0][0].mean, 0.3, 1e-12);
+  EXPECT_NEAR(plot.runs[0][0].low, 0.2, 1e-12);
+  EXPECT_NEAR(plot.runs[0][0].high, 0.4, 1e-12);
+  EXPECT_NEAR(plot.runs[0][1].x, 10.0 / 600.0, 1e-12);
+  EXPECT_NEAR(plot.runs[0][1].low, 0.1, 1e-12);
+  EXPECT_NEAR(plot.runs[0][1].high, 0.9, 1e-12);
+  EXPECT_EQ(plot.runs[1].size(), 1u);
+  EXPECT_NEAR(plot.runs[1][0].mean, 0.3, 1e-12);
+  EXPECT_EQ(plot.runs[2].size(), 1u);
+  EXPECT_NEAR(plot.runs[2][0].x, 590.0 / 600.0, 1e-12);
+
+  // With a column per second, every second is a point of its own.
+  EXPECT_EQ(plotTrendSeconds(seconds, &TrendSecond::distance, now, span, 600).runs[0].size(), 20u);
+  EXPECT_TRUE(plotTrendSeconds({}, &TrendSecond::distance, now, span, 60).runs.empty());
 }
