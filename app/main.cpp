@@ -9,6 +9,7 @@
 #include "app/frame_memory.h"
 #include "app/opencv_threads.h"
 #include "app/resources.h"
+#include "app/utf8_locale.h"
 #include "app/varnix_app.h"
 #include "app/version_record.h"
 #include "app/window_platform.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   if (const auto platform = chooseWindowPlatform([](const char* name) { return std::getenv(name); }))
     ::setenv("QT_QPA_PLATFORM", platform->c_str(), 0);
   QApplication application(argc, argv);
+  useUtf8CharacterType();
   // QApplication has taken its own options out of argv; the rest are ours.
   std::string usageError;
   const auto options = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), usageError);
