@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/app_globals.h"
@@ -39,14 +40,23 @@ void endFailedStart(QtMsgType type, const QMessageLogContext& context, const QSt
   std::_Exit(exitNoDisplay);
 }
 
+// Prints what --help and --version print and gives the exit code. A write
+// that fails (a full disk, a closed terminal) is said and is a failure, as
+// with any Unix tool.
+int printWithExitCode(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+    return EXIT_SUCCESS;
+  std::fputs("varnix: cannot write to standard output\n", stderr);
+  return EXIT_FAILURE;
+}
+
 int printVersion() {
   const auto version = readVersionRecord();
   if (!version) {
     std::fputs("varnix: the program's version data is missing\n", stderr);
     return EXIT_FAILURE;
   }
-  std::printf("varnix %s\n", version->productVersion.c_str());
-  return EXIT_SUCCESS;
+  return printWithExitCode("varnix " + version->productVersion + "\n");
 }
 
 }  // namespace
@@ -63,10 +73,7 @@ int main(int argc, char** argv) {
     std::fputs(usageError.c_str(), stderr);
     return exitUsage;
   }
-  if (options->request == CommandRequest::Help) {
-    std::fwrite(usageText().data(), 1, usageText().size(), stdout);
-    return EXIT_SUCCESS;
-  }
+  if (options->request == CommandRequest::Help) return printWithExitCode(usageText());
   if (options->request == CommandRequest::Version) return printVersion();
 
   const EnvironmentLookup environment = [](const char* name) { return std::getenv(name); };

@@ -4,7 +4,8 @@
 # socket would be. --help and --version answer, a start says in one line that
 # there is no display, a command line the program does not understand gets
 # the usage, and a Qt platform that cannot start ends the start; each with
-# its exit code, and none by a signal or with a core dump.
+# its exit code, and none by a signal or with a core dump. What --version
+# prints into a full disk is a failure.
 #
 # Usage: without_display_test.sh <path to varnix> <project version>
 set -euo pipefail
@@ -58,6 +59,11 @@ grep -q '^usage: varnix' <<<"$out" || fail "--help after a Qt option printed no 
 expect 0 -- --version
 [ "$out" = "varnix $version" ] || fail "--version printed '$out', expected 'varnix $version'"
 [ -z "$err" ] || fail "--version wrote to standard error: $err"
+
+# Output that cannot be written is a failure, not a success.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$binary" --version >/dev/full 2>err || status=$?
+[ "$status" -eq 1 ] && grep -q 'cannot write' err || fail "--version into a full disk: exit code $status, $(cat err)"
 
 # No display: one line on standard error, naming where each was looked for.
 expect 1 -- --simulate-camera vexa3
