@@ -16,7 +16,8 @@ extern cv::Mat currentFrame;
 extern std::vector<CameraEntry> CameraNameList;
 // Position in CameraNameList of the camera that matched.
 extern int selectedCameraIndex;
-// Column of the message table; 0 simplified Chinese. Nothing changes it.
+// Column of the text tables: 0 simplified Chinese (the default), 1 traditional
+// Chinese, 2 English. Set once at start from --language.
 extern int languageIndex;
 // The main dialog while it runs: owner of the program's message boxes.
 extern Dialog* mainWindow;

@@ -15,6 +15,12 @@ e2e_display_number() {
   echo $((${VARNIX_E2E_DISPLAY_BASE:-99} + ${VARNIX_E2E_DISPLAY_OFFSET:-0}))
 }
 
+# The scripts, the tools they read windows with (xdotool, xprop) and the
+# program run in one known locale whatever the caller's: a script that wants
+# the program under another sets it for that start.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
+
 if [ -z "${VARNIX_E2E_INSIDE_XVFB:-}" ]; then
   export VARNIX_E2E_INSIDE_XVFB=1
   exec xvfb-run -a -n "$(e2e_display_number)" -s "-screen 0 1920x1080x24 -noreset" bash "$0" "$binary"

@@ -43,7 +43,8 @@ done <<<"$depends"
 mkdir "$out/root"
 dpkg -x "$deb" "$out/root"
 for f in usr/bin/varnix usr/share/applications/$app_id.desktop \
-  usr/share/metainfo/$app_id.metainfo.xml usr/share/icons/hicolor/256x256/apps/varnix.png; do
+  usr/share/metainfo/$app_id.metainfo.xml usr/share/icons/hicolor/256x256/apps/varnix.png \
+  usr/share/man/man1/varnix.1.gz; do
   [ -f "$out/root/$f" ] || fail "the package lacks /$f"
 done
 
@@ -65,5 +66,8 @@ done < <(objdump -p "$binary" | awk '$1 == "NEEDED" { print $2 }')
 status=0
 QT_QPA_PLATFORM=offscreen "$binary" --no-such-option >/dev/null 2>&1 || status=$?
 [ "$status" -eq 2 ] || fail "the unpacked binary ended with $status on an unknown option, expected 2"
+# And it tells its version without a display, before Qt starts.
+shown="$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$binary" --version)" || fail "--version failed"
+[ "$shown" = "varnix $version" ] || fail "the unpacked binary says '$shown', expected 'varnix $version'"
 
 echo "deb package: ok ($(basename "$deb"))"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch DESTDIR under /usr and checks that the
-# binary, the launcher entry, the icon and the metainfo land where desktops
-# and software centres look for them, that nothing else is installed, that
-# both files validate, and that they agree with each other and the version.
+# binary, the launcher entry, the icon, the metainfo and the manual page land
+# where desktops, software centres and man look for them, that nothing else
+# is installed, that the files validate, and that they agree with each other
+# and the version.
 #
 # Usage: install_test.sh <build dir> <source dir> <project version> <app id>
 set -euo pipefail
@@ -26,7 +27,8 @@ DESTDIR="$root" cmake --install "$build" --prefix /usr >"$log" 2>&1 || { cat "$l
 desktop="usr/share/applications/$app_id.desktop"
 metainfo="usr/share/metainfo/$app_id.metainfo.xml"
 icon="usr/share/icons/hicolor/256x256/apps/varnix.png"
-expected="$(printf '%s\n' usr/bin/varnix "$desktop" "$metainfo" "$icon" | sort)"
+manual="usr/share/man/man1/varnix.1.gz"
+expected="$(printf '%s\n' usr/bin/varnix "$desktop" "$metainfo" "$icon" "$manual" | sort)"
 installed="$(cd "$root" && find . -type f -printf '%P\n' | sort)"
 [ "$installed" = "$expected" ] || fail "installed files differ from the expected set:
 $(diff <(echo "$expected") <(echo "$installed") || true)"
@@ -48,5 +50,16 @@ grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$root/$m
 newest="$(grep -o '<release version="[^"]*"' "$root/$metainfo" | head -n 1 | cut -d'"' -f2)"
 [ "$newest" = "$version" ] || fail "newest metainfo release is $newest, the project is $version"
 grep -qx "ProductVersion=$version" "$source_dir/res/version.txt" || fail "res/version.txt is not at $version"
+
+# The manual page is the built one, readable by all, compressed as Debian's
+# policy asks (gzip -9n): no file name and no time stamp in the header, and
+# the header's mark of the best compression.
+cmp -s <(zcat "$root/$manual") "$build/res/varnix.1" || fail "$manual is not the built res/varnix.1"
+[ "$(stat -c %a "$root/$manual")" = 644 ] || fail "$manual has mode $(stat -c %a "$root/$manual")"
+read -r -a header < <(od -An -tu1 -N10 "$root/$manual")
+[ $((header[3] & 8)) -eq 0 ] || fail "$manual carries a file name"
+[ "${header[4]}${header[5]}${header[6]}${header[7]}" = 0000 ] || fail "$manual carries a time stamp"
+[ "${header[8]}" -eq 2 ] || fail "$manual is not compressed at gzip's best"
+grep -q "^\.TH VARNIX 1 .* \"Varnix $version\"" "$build/res/varnix.1" || fail "the manual page is not at $version"
 
 echo "install layout: ok"
