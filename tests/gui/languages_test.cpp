@@ -127,8 +127,9 @@ TEST_P(MainDialogInLanguage, CaptionsComeFromTheLanguagesColumnAndFitTheirContro
   const int language = GetParam();
   const QScreen* screen = dialog.window()->screen();
   // The runs at another resolution say which, so that they cannot pass at 96 dpi.
-  if (const int dpi = qEnvironmentVariableIntValue("VARNIX_TEST_DPI"); dpi != 0)
+  if (const int dpi = qEnvironmentVariableIntValue("VARNIX_TEST_DPI"); dpi != 0) {
     EXPECT_EQ(qRound(screen->logicalDotsPerInchX() * screen->devicePixelRatio()), dpi);
+  }
   // With the fonts at 192 dpi unscaled the dialog units round down, and the
   // Chinese layout cuts "VEXA Collimator" by a few pixels in every language.
   // A text no language changes is the layout's, which stays as it is; every
@@ -144,7 +145,9 @@ TEST_P(MainDialogInLanguage, CaptionsComeFromTheLanguagesColumnAndFitTheirContro
     const bool translated = control.caption.column(0) != control.caption.column(1) ||
                             control.caption.column(0) != control.caption.column(2);
     const CaptionFit fit = fitOf(widget);
-    if (translated || !fontsUnscaledAboveBase) EXPECT_LE(fit.needed, fit.room) << "cut: " << expected;
+    if (translated || !fontsUnscaledAboveBase) {
+      EXPECT_LE(fit.needed, fit.room) << "cut: " << expected;
+    }
   }
   // The window's title is a name; it stays.
   EXPECT_EQ(dialog.GetWindowText(), "VEXA");
