@@ -7,8 +7,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <string_view>
 
+#include "app/app_globals.h"
 #include "app/control_editors.h"
+#include "app/messages.h"
 
 CameraControlsWindow::CameraControlsWindow(CameraControls& controls, QWidget* owner)
     : QWidget(owner, Qt::Window), controls_(controls), refreshTimer_(new QTimer(this)) {
@@ -32,7 +35,10 @@ CameraControlsWindow::CameraControlsWindow(CameraControls& controls, QWidget* ow
       form->addRow(editor);
     editors_[id] = editor;
   }
-  if (infos.empty()) form->addRow(new QLabel(QStringLiteral("此摄像头没有可调节的设置"), content));
+  if (infos.empty()) {
+    const std::string_view text = lookupMessage(MessageKey::NoCameraSettings, languageIndex).text;
+    form->addRow(new QLabel(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), content));
+  }
   scroll->setWidget(content);
 
   auto* layout = new QVBoxLayout(this);

@@ -3,6 +3,10 @@
 #include <string>
 #include <string_view>
 
+// The program's languages, the columns of its text tables: 0 simplified
+// Chinese, 1 traditional Chinese, 2 English.
+inline constexpr int languageCount = 3;
+
 // The messages the program shows of its own. The first ones end the process;
 // the camera's state is told over the picture while it lasts.
 enum class MessageKey {
@@ -20,8 +24,16 @@ enum class MessageKey {
   CameraSilent,
   // Over the picture: the camera was unplugged and is waited for.
   CameraDisconnected,
+  // A box: the overlay values could not be saved.
+  SaveFailed,
+  // In the camera-settings window, when the camera offers no controls.
+  NoCameraSettings,
+  // Not a message: the number of keys.
+  Count,
 };
 
+// A box's caption and text; what is told over the picture or in a window
+// has no caption.
 struct MessageText {
   std::string_view caption;
   std::string_view text;

@@ -18,7 +18,7 @@
 #include "video/movie.h"
 
 CVarnixDlg::CVarnixDlg(CameraSystem& cameraSystem)
-    : Dialog(mainDialogTemplate()), cameraSystem(cameraSystem) {
+    : Dialog(mainDialogTemplate(), languageIndex), cameraSystem(cameraSystem) {
   ensureResources();
   m_hIcon = LoadIcon(appIconResource);
   // OverlayRecords starts with every value and flag 0 and every text empty.

@@ -6,6 +6,7 @@
 #include "app/app_globals.h"
 #include "app/fatal_message.h"
 #include "app/measure_and_snapshot.h"
+#include "app/messages.h"
 #include "app/slider_setup.h"
 #include "app/varnix_dlg.h"
 #include "camera/camera_models.h"
@@ -229,5 +230,7 @@ void CVarnixDlg::OnCameraSettings() {
 void CVarnixDlg::OnSaveParameters() {
   // A failed save must not pass for a successful one. The file on disk is
   // left as it was and the values stay in memory, so the user can retry.
-  if (!saveOverlayParameters(overlayParameterFileName, records)) MessageBox("保存参数失败", "异常");
+  if (saveOverlayParameters(overlayParameterFileName, records)) return;
+  const MessageText message = lookupMessage(MessageKey::SaveFailed, languageIndex);
+  MessageBox(message.text, message.caption);
 }

@@ -6,9 +6,13 @@
 #include "platform/color_palette_popup.h"
 #include "platform/color_ref_qt.h"
 
-ColorButton::ColorButton(int controlId, const ColorButtonOptions& options, NotificationSink& sink,
-                         QWidget* parent)
-    : QPushButton(parent), controlId_(controlId), options_(options), sink_(sink) {
+ColorButton::ColorButton(int controlId, const ColorButtonOptions& options, int captionColumn,
+                         NotificationSink& sink, QWidget* parent)
+    : QPushButton(parent),
+      controlId_(controlId),
+      options_(options),
+      captionColumn_(captionColumn),
+      sink_(sink) {
   connect(this, &QPushButton::clicked, this, &ColorButton::showPalette);
 }
 
@@ -19,7 +23,7 @@ void ColorButton::SetColor(ColorRef color) {
 
 void ColorButton::showPalette() {
   if (palette_) return;
-  palette_ = new ColorPalettePopup(options_, color_, this);
+  palette_ = new ColorPalettePopup(options_, captionColumn_, color_, this);
   connect(palette_, &ColorPalettePopup::picked, this, [this](ColorRef color) {
     SetColor(color);
     sink_.controlNotified(controlId_, Notification::Clicked);

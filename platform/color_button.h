@@ -15,7 +15,9 @@ class ColorButton : public QPushButton {
   Q_OBJECT
 
  public:
-  ColorButton(int controlId, const ColorButtonOptions& options, NotificationSink& sink, QWidget* parent);
+  // `captionColumn`: the column of the palette's captions (see CaptionColumns).
+  ColorButton(int controlId, const ColorButtonOptions& options, int captionColumn, NotificationSink& sink,
+              QWidget* parent);
 
   void SetColor(ColorRef color);
   ColorRef GetColor() const { return color_; }
@@ -32,6 +34,7 @@ class ColorButton : public QPushButton {
 
   int controlId_ = 0;
   ColorButtonOptions options_;
+  int captionColumn_ = 0;
   NotificationSink& sink_;
   ColorRef color_ = 0;
   QPointer<ColorPalettePopup> palette_;

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
+#include <string_view>
 
 #include "platform/color_ref_qt.h"
 
@@ -34,7 +35,8 @@ const std::vector<ColorRef>& paletteColors() {
   return colors;
 }
 
-ColorPalettePopup::ColorPalettePopup(const ColorButtonOptions& options, ColorRef current, QWidget* parent)
+ColorPalettePopup::ColorPalettePopup(const ColorButtonOptions& options, int captionColumn, ColorRef current,
+                                     QWidget* parent)
     : QFrame(parent, Qt::Popup), current_(current), columns_(options.columns > 0 ? options.columns : 1) {
   setAttribute(Qt::WA_DeleteOnClose);
   setFrameShape(QFrame::StyledPanel);
@@ -58,8 +60,9 @@ ColorPalettePopup::ColorPalettePopup(const ColorButtonOptions& options, ColorRef
   }
   const int row = (static_cast<int>(colors.size()) + columns_ - 1) / columns_;
 
-  if (options.otherColorsButton) {
-    auto* button = new QPushButton(QStringLiteral("其他颜色..."), this);
+  if (const std::string_view caption = options.otherColors.column(captionColumn); !caption.empty()) {
+    auto* button =
+        new QPushButton(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())), this);
     connect(button, &QPushButton::clicked, this, &ColorPalettePopup::chooseOther);
     grid->addWidget(button, row, 0, 1, columns_);
     otherButton_ = button;

@@ -15,7 +15,8 @@ class ColorPalettePopup : public QFrame {
   Q_OBJECT
 
  public:
-  ColorPalettePopup(const ColorButtonOptions& options, ColorRef current, QWidget* parent);
+  // `captionColumn`: the column of the other-colours button's caption.
+  ColorPalettePopup(const ColorButtonOptions& options, int captionColumn, ColorRef current, QWidget* parent);
 
   const std::vector<QAbstractButton*>& swatches() const { return swatches_; }
   QAbstractButton* otherColorsButton() const { return otherButton_; }

@@ -35,7 +35,8 @@ class DepthScope {
 
 }  // namespace
 
-Dialog::Dialog(const DialogTemplate& dialogTemplate) : template_(dialogTemplate) {
+Dialog::Dialog(const DialogTemplate& dialogTemplate, int captionColumn)
+    : template_(dialogTemplate), captionColumn_(captionColumn) {
   // Windows come and go with the dialogs, not with the application: hiding or
   // closing the last one must not end every running event loop.
   QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -75,7 +76,7 @@ bool Dialog::buildWindow(QWidget* parentWindow) {
 void Dialog::createControl(const ControlTemplate& control) {
   QWidget* parent = window_->client();
   NotificationSink& sink = *this;
-  const QString caption = qtext(control.caption);
+  const QString caption = qtext(control.caption.column(captionColumn_));
   QWidget* widget = nullptr;
   switch (control.kind) {
     case ControlKind::PushButton: widget = new PushButton(control.id, caption, sink, parent); break;
@@ -93,8 +94,8 @@ void Dialog::createControl(const ControlTemplate& control) {
     }
     case ControlKind::ColorButton: {
       const ColorButtonOptions* options = findColorButtonOptions(template_, control.id);
-      widget =
-          new ColorButton(control.id, options != nullptr ? *options : ColorButtonOptions{}, sink, parent);
+      widget = new ColorButton(control.id, options != nullptr ? *options : ColorButtonOptions{},
+                               captionColumn_, sink, parent);
       break;
     }
   }

@@ -39,7 +39,8 @@ enum class CursorShape { Arrow, SizeAll };
 // or DestroyWindow; the Dialog object outlives it and may create it again.
 class Dialog : private WindowEventSink, private ControlLookup {
  public:
-  explicit Dialog(const DialogTemplate& dialogTemplate);
+  // `captionColumn` chooses the column of the controls' captions (see CaptionColumns).
+  explicit Dialog(const DialogTemplate& dialogTemplate, int captionColumn = 0);
   virtual ~Dialog();
   Dialog(const Dialog&) = delete;
   Dialog& operator=(const Dialog&) = delete;
@@ -99,6 +100,7 @@ class Dialog : private WindowEventSink, private ControlLookup {
   void SetCursor(CursorShape shape);
 
   const DialogTemplate& dialogTemplate() const { return template_; }
+  int captionColumn() const { return captionColumn_; }
   const DialogBaseUnits& baseUnits() const { return baseUnits_; }
   // The window while it exists, for the few things only a widget can do.
   QWidget* window() const;
@@ -158,6 +160,7 @@ class Dialog : private WindowEventSink, private ControlLookup {
   bool functionKey(int number, unsigned keyFlags, KeyRepeat repeat) override;
 
   const DialogTemplate& template_;
+  int captionColumn_ = 0;
   DialogBaseUnits baseUnits_;
   QPointer<DialogWindow> window_;
   std::map<int, QWidget*> controls_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -49,21 +51,47 @@ struct DialogRect {
   int height = 0;
 };
 
+// A caption: one text, or a text per column (a program puts its languages
+// side by side in one table this way). The program tells each dialog which
+// column it shows; a caption without that column shows its first.
+class CaptionColumns {
+ public:
+  constexpr CaptionColumns() = default;
+  // One text for every column.
+  constexpr CaptionColumns(const char* text) : single_(text) {}
+  // The columns are not copied: they must outlive the caption, as a table of
+  // static storage does.
+  template <std::size_t N>
+  constexpr CaptionColumns(const std::array<std::string_view, N>& columns) : columns_(columns) {}
+
+  // 1 for a single text.
+  constexpr int columnCount() const { return columns_.empty() ? 1 : static_cast<int>(columns_.size()); }
+  constexpr std::string_view column(int index) const {
+    if (columns_.empty()) return single_;
+    const bool inTable = index >= 0 && index < static_cast<int>(columns_.size());
+    return columns_[inTable ? static_cast<std::size_t>(index) : 0];
+  }
+
+ private:
+  std::string_view single_;
+  std::span<const std::string_view> columns_;
+};
+
 // The id of controls nobody refers to (group boxes, labels); several may share it.
 inline constexpr int noControlId = -1;
 
 struct ControlTemplate {
   int id = 0;  // noControlId for controls nobody refers to
   ControlKind kind = ControlKind::StaticText;
-  std::string_view caption;
+  CaptionColumns caption;
   DialogRect rect;
   std::uint32_t style = 0;  // control_style bits
 };
 
 // What a colour button's palette offers.
 struct ColorButtonOptions {
-  bool otherColorsButton = false;  // a button that opens the full colour dialog
-  int columns = 0;                 // colours per palette row
+  CaptionColumns otherColors;  // a button with this caption opens the full colour dialog; none when empty
+  int columns = 0;             // colours per palette row
 };
 
 struct ColorButtonInit {

@@ -2,7 +2,9 @@
 
 #include "platform/dialog_template.h"
 
-// The program's dialog templates, data in the dialog layer's schema.
+// The program's dialog templates, data in the dialog layer's schema. The
+// controls' captions come in three columns, the program's languages: 0
+// simplified Chinese, 1 traditional Chinese, 2 English.
 
 inline constexpr int mainDialogTemplateId = 102;
 inline constexpr int videoWindowTemplateId = 135;

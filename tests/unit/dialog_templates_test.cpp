@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <set>
 
+#include "app/messages.h"
 #include "res/control_ids.h"
+#include "tests/unit/text_columns.h"
 
 TEST(MainDialogTemplate, HoldsTheFiftyThreeControlsInTabOrder) {
   const DialogTemplate& dialog = mainDialogTemplate();
@@ -18,16 +20,57 @@ TEST(MainDialogTemplate, HoldsTheFiftyThreeControlsInTabOrder) {
 
   // First and last tab stops, and circle 2's block ahead of circle 1's.
   EXPECT_EQ(dialog.controls.front().id, ctl::CloseProgram);
-  EXPECT_EQ(dialog.controls.front().caption, "关闭程序");
+  EXPECT_EQ(dialog.controls.front().caption.column(0), "关闭程序");
   EXPECT_EQ(dialog.controls[1].id, ctl::OpenCamera);
   EXPECT_EQ(dialog.controls.back().id, ctl::SaveParameters);
-  EXPECT_EQ(dialog.controls.back().caption, "保存参数");
+  EXPECT_EQ(dialog.controls.back().caption.column(0), "保存参数");
   const auto positionOf = [&dialog](int id) {
     return std::find_if(dialog.controls.begin(), dialog.controls.end(),
                         [id](const ControlTemplate& c) { return c.id == id; }) -
            dialog.controls.begin();
   };
   EXPECT_LT(positionOf(ctl::Circle2RadiusField), positionOf(ctl::Circle1RadiusField));
+}
+
+TEST(MainDialogTemplate, EveryCaptionIsTranslatedIntoEveryLanguage) {
+  const auto expectColumns = [](const CaptionColumns& caption) {
+    ASSERT_EQ(caption.columnCount(), languageCount);
+    expectTranslatedRow({caption.column(0), caption.column(1), caption.column(2)});
+  };
+  for (const ControlTemplate& c : mainDialogTemplate().controls) {
+    const bool takesCaption = c.kind == ControlKind::PushButton || c.kind == ControlKind::CheckBox ||
+                              c.kind == ControlKind::GroupBox || c.kind == ControlKind::StaticText;
+    if (!takesCaption) continue;
+    SCOPED_TRACE(c.caption.column(0));
+    expectColumns(c.caption);
+  }
+  for (const ColorButtonInit& button : mainDialogTemplate().colorButtons)
+    expectColumns(button.options.otherColors);
+
+  // Spot checks that the columns are the languages, in their order.
+  const ControlTemplate* open = findControl(mainDialogTemplate(), ctl::OpenCamera);
+  EXPECT_EQ(open->caption.column(0), "开启摄像头");
+  EXPECT_EQ(open->caption.column(1), "開啟攝像頭");
+  EXPECT_EQ(open->caption.column(2), "Open camera");
+}
+
+TEST(CaptionColumns, ASingleTextServesEveryColumnAndAMissingColumnShowsTheFirst) {
+  static constexpr std::array<std::string_view, 2> two = {"first", "second"};
+  const CaptionColumns columns = two;
+  const CaptionColumns single = "only";
+  const CaptionColumns none;
+  struct Case {
+    const CaptionColumns& caption;
+    int column;
+    std::string_view shown;
+  };
+  const Case cases[] = {
+      {columns, 0, "first"}, {columns, 1, "second"}, {columns, 2, "first"}, {columns, -1, "first"},
+      {single, 0, "only"},   {single, 2, "only"},    {none, 1, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.caption.column(c.column), c.shown) << c.column;
+  EXPECT_EQ(columns.columnCount(), 2);
+  EXPECT_EQ(single.columnCount(), 1);
 }
 
 TEST(MainDialogTemplate, EveryCaptureControlAppearsExactlyOnce) {
@@ -90,7 +133,7 @@ TEST(MainDialogTemplate, EveryColourButtonOffersOtherColoursInFiveColumns) {
     EXPECT_EQ(dialog.colorButtons[i].controlId, order[i]);
     const ColorButtonOptions* options = findColorButtonOptions(dialog, order[i]);
     ASSERT_NE(options, nullptr);
-    EXPECT_TRUE(options->otherColorsButton);
+    EXPECT_EQ(options->otherColors.column(0), "其他颜色...");
     EXPECT_EQ(options->columns, 5);
     EXPECT_EQ(findControl(dialog, order[i])->kind, ControlKind::ColorButton);
   }
