@@ -2,6 +2,7 @@
 # End to end, the real binary on a virtual X server: without a camera the
 # program shows its no-hardware box before its main dialog ever appears,
 # Enter dismisses the box and the program exits with code 0.
+# With --language the box speaks the language asked for.
 #
 # Once under each of these locales: the POSIX one (a login without LANG),
 # and two UTF-8 ones. The box's caption must reach both of the window's
@@ -45,4 +46,17 @@ for locale in C C.UTF-8 de_DE.UTF-8; do
   expect_exit 0
   echo "LC_ALL=$locale: message box first, named right, Enter dismissed it, exit code 0"
 done
-echo "PASS: message box first, named right under each locale, Enter dismissed it, exit code 0"
+
+# The language asked for on the command line names the box.
+for language in zh-TW:異常 en:abnormal; do
+  "$binary" --language "${language%%:*}" &
+  pid=$!
+  caption="${language#*:}"
+  wait_for 30 xdotool search --onlyvisible --name "^$caption\$" || fail "--language ${language%%:*}: no box named $caption"
+  box="$(xdotool search --onlyvisible --name "^$caption\$" | head -n 1)"
+  xdotool windowfocus --sync "$box"
+  xdotool key --clearmodifiers Return
+  expect_exit 0
+  echo "--language ${language%%:*}: the box is named $caption"
+done
+echo "PASS: message box first, named right under each locale and in each language, Enter dismissed it, exit code 0"
