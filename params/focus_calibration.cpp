@@ -22,8 +22,9 @@ bool keepCopy(const std::filesystem::path& file, std::chrono::system_clock::time
   const std::string stem = file.stem().string() + "-" + fileTimeStamp(now, StampPrecision::Seconds);
   const std::string extension = file.extension().string();
   for (int n = 1; n <= maxNameTries; ++n) {
-    const std::filesystem::path copy =
-        folder / (n == 1 ? stem + extension : stem + "-" + std::to_string(n) + extension);
+    std::string name = stem;
+    if (n > 1) name += "-" + std::to_string(n);
+    const std::filesystem::path copy = folder / (name += extension);
     std::error_code failure;
     // Without overwrite, an existing copy makes this fail rather than be replaced.
     if (std::filesystem::copy_file(file, copy, std::filesystem::copy_options::none, failure)) {

@@ -62,7 +62,7 @@ TEST(TrendGraph, PlacesTheSamplesOverTheSpanAndBreaksTheLineAtGapsAndPauses) {
 
 namespace {
 
-TrendSecond secondAt(Clock::time_point start, std::vector<double> distances) {
+TrendSecond secondAt(Clock::time_point start, const std::vector<double>& distances) {
   TrendSecond second;
   second.start = start;
   second.measurements = distances.empty() ? 5 : static_cast<int>(distances.size());
