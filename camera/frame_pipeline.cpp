@@ -93,6 +93,12 @@ void FramePipeline::decodeFrames() {
       if (stopping_) return;
       std::swap(raw, pendingRaw_);
       number = std::exchange(pendingNumber_, 0);
+      // The picture handed on last time came back empty when the loop held
+      // none to give.
+      if (picture.empty() && !sparePictures_.empty()) {
+        picture = std::move(sparePictures_.back());
+        sparePictures_.pop_back();
+      }
     }
     // A damaged frame is skipped; decode() throws nothing, as an exception
     // leaving this thread would end the program over one frame.
@@ -123,7 +129,20 @@ FramePipeline::Take FramePipeline::take(cv::Mat& frame, std::chrono::millisecond
     takenStamp_ = decodedStamp_;
     return Take::Frame;
   }
+  // The caller is left without a frame, as after any read that gets none;
+  // its pixels are kept for a frame to come rather than freed, as the loop
+  // reads without a frame many times a second.
+  keepSparePicture(frame);
   return streamError_ != StreamError::None || stopping_ ? Take::Ended : Take::TimedOut;
+}
+
+void FramePipeline::keepSparePicture(cv::Mat& picture) {
+  // As many as may be under way, plus the one the loop hands back.
+  if (isSoleOwner(picture) && sparePictures_.size() <= decoderThreads_) {
+    sparePictures_.emplace_back();
+    std::swap(sparePictures_.back(), picture);
+  }
+  picture.release();
 }
 
 FrameStamp FramePipeline::lastTaken() const {

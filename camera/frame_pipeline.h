@@ -39,9 +39,10 @@ class FramePipeline {
   void stop();
 
   // The newest decoded frame that is newer than the one taken before,
-  // waiting up to `timeout` for one. `frame`'s old pixels are reused for a
-  // later frame when nothing else refers to them. Ended once the stream has
-  // failed (an unplugged camera): no frame comes any more.
+  // waiting up to `timeout` for one; without one, `frame` is left empty.
+  // `frame`'s old pixels are reused for a later frame when nothing else
+  // refers to them. Ended once the stream has failed (an unplugged camera):
+  // no frame comes any more.
   Take take(cv::Mat& frame, std::chrono::milliseconds timeout);
   FrameStamp lastTaken() const;
   // What ended the stream; None while it runs.
@@ -50,6 +51,7 @@ class FramePipeline {
  private:
   void readFrames();
   void decodeFrames();
+  void keepSparePicture(cv::Mat& picture);
 
   V4l2Stream& stream_;
   unsigned decoderThreads_;
@@ -72,6 +74,12 @@ class FramePipeline {
   FrameStamp decodedStamp_;
   std::uint64_t takenNumber_ = 0;
   FrameStamp takenStamp_;
+
+  // Pictures no one looks at any more, kept for the next frames: a frame of
+  // 4000 x 3000 is above glibc's largest mmap threshold, so every one given
+  // back and allocated anew would cost about 9,000 page faults and the
+  // clearing of 36 MB.
+  std::vector<cv::Mat> sparePictures_;
 
   std::thread reader_;
   std::vector<std::thread> decoders_;
