@@ -32,16 +32,25 @@ constexpr long libraryMemoryBytes = 128L << 20;
 // - JWRN_HUFF_BAD_CODE, JWRN_ARITH_BAD_CODE: data that is no code: corrupted
 //   bytes, after which every block of the interval is garbage.
 // - JWRN_MUST_RESYNC: a restart marker out of order: an interval lost.
+// - JWRN_EXTRANEOUS_DATA before a restart marker: an interval whose blocks
+//   ended before its bytes did, as a stretch lost or corrupted inside it
+//   may make them (an encoder ends each interval on its last block). The
+//   library tells of them only when they are more than it reads ahead.
 // The other warnings leave every block decoded from its own data and are
-// kept: bytes between a scan and the next marker (some cameras pad there),
-// unknown JFIF or Adobe values, a bad ICC profile, progression oddities.
-bool meansDamagedPicture(int messageCode) {
-  switch (messageCode) {
+// kept: bytes between a scan and its end-of-image or next header marker
+// (some cameras pad there), unknown JFIF or Adobe values, a bad ICC
+// profile, progression oddities.
+bool meansDamagedPicture(const jpeg_error_mgr& message) {
+  switch (message.msg_code) {
     case JWRN_JPEG_EOF:
     case JWRN_HIT_MARKER:
     case JWRN_HUFF_BAD_CODE:
     case JWRN_ARITH_BAD_CODE:
     case JWRN_MUST_RESYNC: return true;
+    case JWRN_EXTRANEOUS_DATA: {
+      const int marker = message.msg_parm.i[1];  // the marker after the bytes
+      return marker >= JPEG_RST0 && marker < JPEG_RST0 + 8;
+    }
     default: return false;
   }
 }
@@ -56,7 +65,7 @@ struct ErrorExit {
 }
 
 void onMessage(j_common_ptr info, int level) {
-  if (level < 0 && meansDamagedPicture(info->err->msg_code)) leave(info);
+  if (level < 0 && meansDamagedPicture(*info->err)) leave(info);
 }
 
 void printNothing(j_common_ptr /*info*/) {}

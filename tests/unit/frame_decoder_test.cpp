@@ -223,6 +223,24 @@ TEST(FrameDecoder, JpegFramesAreShownOnlyWhole) {
   }
 }
 
+// Bytes of a restart interval that its blocks left unread mean a stretch of
+// it was lost or corrupted; libjpeg tells of them when they are more than it
+// reads ahead.
+TEST(FrameDecoder, RestartIntervalsWithBytesLeftUnreadAreDamaged) {
+  const Bytes whole = encodeJpegWithRestarts(detailedPicture(96, 64), TJSAMP_422, {1, 0});
+  std::size_t marker = scanDataOffset(whole);
+  while (marker + 1 < whole.size() &&
+         !(whole[marker] == 0xff && whole[marker + 1] >= 0xd0 && whole[marker + 1] <= 0xd7))
+    ++marker;
+  ASSERT_LT(marker + 1, whole.size()) << "no restart marker";
+  Bytes leftUnread = whole;
+  leftUnread.insert(leftUnread.begin() + static_cast<std::ptrdiff_t>(marker), 64, 0x2a);
+  FrameDecoder decoder;
+  cv::Mat bgr;
+  EXPECT_TRUE(decoder.decode(motionJpeg(whole, {96, 64}), bgr));
+  EXPECT_FALSE(decoder.decode(motionJpeg(leftUnread, {96, 64}), bgr));
+}
+
 TEST(FrameDecoder, JpegHeadersAnnouncingMoreThanTheFormatAreRefusedBeforeAllocating) {
   const Bytes small = encodeJpeg(detailedPicture(96, 64), TJSAMP_420);
   const Bytes nineThousandWide = encodeJpeg(testPicture(9000, 16), TJSAMP_420);
