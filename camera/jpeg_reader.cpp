@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h uses FILE without declaring it
+#include <vector>
 // clang-format off
 #include <jpeglib.h>
 #include <jerror.h>
 // clang-format on
+
+#include "camera/restart_bands.h"
 
 // The library reports errors through a callback that must not return; it
 // jumps back to the setjmp() of the call in progress. The functions that set
@@ -76,6 +79,7 @@ struct JpegReader::Library {
   jpeg_decompress_struct decompress{};
   ErrorExit errors{};
   bool created = false;
+  std::vector<std::uint8_t> droppedRow;  // where rows decoded only for their neighbours go
 };
 
 namespace {
@@ -104,6 +108,7 @@ JpegReader::~JpegReader() {
 bool JpegReader::readHeader(const std::uint8_t* bytes, std::size_t size) {
   width_ = 0;
   height_ = 0;
+  size_ = size;
   if (!library_->created || size == 0) return false;
   jpeg_decompress_struct& decompress = library_->decompress;
   if (setjmp(library_->errors.jump) != 0) {
@@ -123,8 +128,25 @@ bool JpegReader::readHeader(const std::uint8_t* bytes, std::size_t size) {
   return true;
 }
 
-bool JpegReader::readPixels(std::uint8_t* bgr, std::size_t rowStep) {
+bool JpegReader::agreesWith(const JpegScanLayout& layout) const {
   if (width_ == 0) return false;
+  const jpeg_decompress_struct& decompress = library_->decompress;
+  // The library has read up to the scan's first byte and not beyond.
+  const std::size_t scanStart = size_ - decompress.src->bytes_in_buffer;
+  return width_ == layout.width && height_ == layout.height && !decompress.progressive_mode &&
+         !decompress.arith_code && decompress.data_precision == 8 &&
+         decompress.num_components == layout.components && decompress.comps_in_scan == layout.components &&
+         decompress.max_h_samp_factor == layout.maxHorizontalSampling &&
+         decompress.max_v_samp_factor == layout.maxVerticalSampling &&
+         decompress.restart_interval == layout.restartInterval && scanStart == layout.scanData;
+}
+
+bool JpegReader::readPixels(std::uint8_t* bgr, std::size_t rowStep) {
+  return readRows(0, height_, bgr, rowStep);
+}
+
+bool JpegReader::readRows(int rowsAbove, int rows, std::uint8_t* bgr, std::size_t rowStep) {
+  if (width_ == 0 || rowsAbove < 0 || rows < 1 || rows > height_ - rowsAbove) return false;
   jpeg_decompress_struct& decompress = library_->decompress;
   if (setjmp(library_->errors.jump) != 0) {
     jpeg_abort_decompress(&decompress);
@@ -136,16 +158,27 @@ bool JpegReader::readPixels(std::uint8_t* bgr, std::size_t rowStep) {
     jpeg_abort_decompress(&decompress);
     return false;
   }
+  std::vector<std::uint8_t>& dropped = library_->droppedRow;
+  if (rowsAbove > 0) dropped.resize(static_cast<std::size_t>(width_) * 3);
+  const auto end = static_cast<JDIMENSION>(rowsAbove + rows);
   constexpr JDIMENSION rowsPerCall = 16;
-  JSAMPROW rows[rowsPerCall];
-  while (decompress.output_scanline < decompress.output_height) {
+  JSAMPROW pointers[rowsPerCall];
+  while (decompress.output_scanline < end) {
     const JDIMENSION first = decompress.output_scanline;
-    const JDIMENSION count = std::min(rowsPerCall, decompress.output_height - first);
-    for (JDIMENSION i = 0; i < count; ++i) rows[i] = bgr + static_cast<std::size_t>(first + i) * rowStep;
-    if (jpeg_read_scanlines(&decompress, rows, count) == 0) {
+    const JDIMENSION count = std::min(rowsPerCall, end - first);
+    for (JDIMENSION i = 0; i < count; ++i) {
+      const auto row = static_cast<int>(first + i) - rowsAbove;
+      pointers[i] = row < 0 ? dropped.data() : bgr + static_cast<std::size_t>(row) * rowStep;
+    }
+    if (jpeg_read_scanlines(&decompress, pointers, count) == 0) {
       jpeg_abort_decompress(&decompress);
       return false;
     }
+  }
+  if (end < decompress.output_height) {
+    // The rows below were only wanted as the last rows' neighbours.
+    jpeg_abort_decompress(&decompress);
+    return true;
   }
   // Reads on to the end-of-image marker: a frame cut right before it warns here.
   (void)jpeg_finish_decompress(&decompress);
