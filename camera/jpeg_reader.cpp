@@ -109,13 +109,19 @@ bool JpegReader::readHeader(const std::uint8_t* bytes, std::size_t size) {
   width_ = 0;
   height_ = 0;
   size_ = size;
+  // A decompressor of its own for every picture: libjpeg keeps one
+  // picture's Huffman and quantisation tables for the next (for abbreviated
+  // streams), so a frame without tables would be decoded with those of
+  // whatever frame a decoder had before, not with the standard Huffman
+  // tables, or at all without quantisation tables.
+  if (library_->created) jpeg_destroy_decompress(&library_->decompress);
+  library_->created = createDecompressor(library_->decompress, library_->errors);
   if (!library_->created || size == 0) return false;
   jpeg_decompress_struct& decompress = library_->decompress;
   if (setjmp(library_->errors.jump) != 0) {
     jpeg_abort_decompress(&decompress);
     return false;
   }
-  jpeg_abort_decompress(&decompress);  // whatever the picture before left behind
   jpeg_mem_src(&decompress, bytes, static_cast<unsigned long>(size));
   if (jpeg_read_header(&decompress, TRUE) != JPEG_HEADER_OK) {
     jpeg_abort_decompress(&decompress);

@@ -241,6 +241,34 @@ TEST(FrameDecoder, RestartIntervalsWithBytesLeftUnreadAreDamaged) {
   EXPECT_FALSE(decoder.decode(motionJpeg(leftUnread, {96, 64}), bgr));
 }
 
+// A frame without Huffman tables is decoded with the standard ones, and one
+// without quantisation tables not at all, whatever tables the frame a
+// decoder had before defined.
+TEST(FrameDecoder, TablesOfTheFrameBeforeAreNotTaken) {
+  const cv::Mat picture = detailedPicture(96, 64);
+  // Progressive: Huffman tables made for its own scans.
+  const Bytes optimised = encodeJpeg(picture, TJSAMP_420, TJFLAG_PROGRESSIVE);
+  const Bytes standard = encodeJpeg(picture, TJSAMP_420);
+  Bytes noQuantisation = standard;
+  ASSERT_LT(segmentOffset(noQuantisation, 0xdb), noQuantisation.size());
+  while (segmentOffset(noQuantisation, 0xdb) < noQuantisation.size()) {
+    const std::size_t at = segmentOffset(noQuantisation, 0xdb);
+    noQuantisation.erase(
+        noQuantisation.begin() + static_cast<std::ptrdiff_t>(at),
+        noQuantisation.begin() +
+            static_cast<std::ptrdiff_t>(at + 2 +
+                                        (std::size_t{noQuantisation[at + 2]} << 8 | noQuantisation[at + 3])));
+  }
+  cv::Mat fresh;
+  ASSERT_TRUE(FrameDecoder().decode(motionJpeg(withoutHuffmanTables(standard), {96, 64}), fresh));
+  FrameDecoder decoder;
+  cv::Mat bgr;
+  ASSERT_TRUE(decoder.decode(motionJpeg(optimised, {96, 64}), bgr));
+  ASSERT_TRUE(decoder.decode(motionJpeg(withoutHuffmanTables(standard), {96, 64}), bgr));
+  EXPECT_TRUE(samePixels(bgr, fresh));
+  EXPECT_FALSE(decoder.decode(motionJpeg(noQuantisation, {96, 64}), bgr));
+}
+
 TEST(FrameDecoder, JpegHeadersAnnouncingMoreThanTheFormatAreRefusedBeforeAllocating) {
   const Bytes small = encodeJpeg(detailedPicture(96, 64), TJSAMP_420);
   const Bytes nineThousandWide = encodeJpeg(testPicture(9000, 16), TJSAMP_420);
