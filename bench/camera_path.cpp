@@ -2,15 +2,20 @@
 // by re-running this program with LD_PRELOAD): a camera streaming motion
 // JPEG at 30 frames a second, opened as the user would, with the video
 // window shown on the offscreen platform. Measures how many of the camera's
-// frames reach the screen and how old they are when they do.
+// frames reach the screen, how old they are when they do, and what each
+// costs in processor time and page faults.
 //
-//   camera_path [seconds] [WIDTHxHEIGHT]   (default 10 s, 3264x2448)
+//   camera_path [seconds] [WIDTHxHEIGHT] [RESTART_ROWS]
+//
+// 10 s and 3264x2448 by default. The camera's frames carry a restart marker
+// after every RESTART_ROWS rows of MCUs, 1 by default as camera encoders
+// write them; 0 sends them without markers.
 //
 // FAKEUVC_FAULT from the environment reaches the camera, so
 // `FAKEUVC_FAULT=truncate:10 camera_path` runs with every tenth frame cut;
 // the efficiency is then reckoned against the whole frames only.
 
-#include <turbojpeg.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -35,6 +40,7 @@
 #include "app/frame_memory.h"
 #include "app/opencv_threads.h"
 #include "app/varnix_dlg.h"
+#include "bench/camera_like_picture.h"
 #include "bench/loop_run.h"
 #include "bench/on_user_space_camera.h"
 #include "bench/percentile.h"
@@ -51,78 +57,30 @@ std::int64_t monotonicUs() {
   return static_cast<std::int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
 }
 
-// What a camera sensor sends: a dim, uneven field full of fine structure
-// (small patches of line gratings at a few pixels' pitch, in all directions),
-// a few bright spots and sensor noise. Noise and detail are what make motion
-// JPEG large and slow to decode; a clean synthetic picture decodes several
-// times faster than a camera's.
-cv::Mat cameraLikePicture(int width, int height) {
-  constexpr int patch = 24;
-  constexpr double gratingAmplitude = 40.0;
-  constexpr double noiseSigma = 9.0;
-  const double pitches[] = {2.5, 3, 4, 5, 7, 10};
-  cv::RNG random(20240601);
-  const int columns = (width + patch - 1) / patch;
-  const int rows = (height + patch - 1) / patch;
-  std::vector<double> pitch(static_cast<std::size_t>(columns) * rows);
-  std::vector<cv::Vec2d> direction(pitch.size());
-  for (std::size_t i = 0; i < pitch.size(); ++i) {
-    pitch[i] = pitches[random.uniform(0, 6)];
-    const double angle = random.uniform(0, 8) * CV_PI / 8;
-    direction[i] = {std::cos(angle), std::sin(angle)};
-  }
-  cv::Mat picture(height, width, CV_16SC3);
-  for (int y = 0; y < height; ++y) {
-    auto* row = picture.ptr<cv::Vec3s>(y);
-    for (int x = 0; x < width; ++x) {
-      const std::size_t cell = static_cast<std::size_t>(y / patch) * columns + x / patch;
-      const double along = x * direction[cell][0] + y * direction[cell][1];
-      const double level = 30.0 + 40.0 * x / width + 20.0 * y / height +
-                           gratingAmplitude * std::sin(2 * CV_PI * along / pitch[cell]);
-      row[x] = cv::Vec3s(static_cast<short>(level * 0.95), static_cast<short>(level * 1.05),
-                         static_cast<short>(level));
-    }
-  }
-  cv::Mat noise(height, width, CV_16SC3);
-  random.fill(noise, cv::RNG::NORMAL, 0, noiseSigma);
-  picture += noise;
-  picture.convertTo(picture, CV_8UC3);
-  for (int i = 1; i <= 5; ++i)
-    cv::circle(picture, {width * i / 6, height * (i % 3 + 1) / 4}, height / 40, cv::Scalar::all(230),
-               cv::FILLED, cv::LINE_AA);
-  return picture;
-}
-
-// The picture as the camera's own JPEG (libjpeg-turbo, quality 90, 4:2:0)
-// at the frame size, so the camera sends it as it is; the file's path, empty
-// when it could not be made or would not fit the camera's buffer.
-std::string writeCameraLikePicture(int width, int height) {
-  const cv::Mat picture = cameraLikePicture(width, height);
-  tjhandle encoder = tjInitCompress();
-  unsigned char* jpeg = nullptr;
-  unsigned long size = 0;
-  const bool encoded =
-      encoder != nullptr && tjCompress2(encoder, picture.data, width, static_cast<int>(picture.step[0]),
-                                        height, TJPF_BGR, &jpeg, &size, TJSAMP_420, 90, 0) == 0;
+// The picture as the camera's own JPEG at the frame size, so the camera
+// sends it as it is; the file's path, empty when it could not be made or
+// would not fit the camera's buffer.
+std::string writeCameraLikePicture(int width, int height, int restartRows) {
+  const std::vector<std::uint8_t> jpeg = encodeLikeACamera(cameraLikePicture(width, height), restartRows);
+  const bool encoded = !jpeg.empty();
+  const std::size_t size = jpeg.size();
   const std::string path = "/tmp/varnix-camera-path-" + std::to_string(::getpid()) + ".jpg";
   // The buffer holds two bytes a pixel, less the room for the frame's comment.
   const auto room = static_cast<unsigned long>(width) * static_cast<unsigned long>(height) * 2 - 64;
   bool written = false;
   if (encoded && size <= room) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(jpeg), static_cast<std::streamsize>(size));
+    file.write(reinterpret_cast<const char*>(jpeg.data()), static_cast<std::streamsize>(size));
     written = file.good();
   } else if (encoded) {
-    std::fprintf(stderr, "camera_path: the %lu-byte picture does not fit the camera's buffer\n", size);
+    std::fprintf(stderr, "camera_path: the %zu-byte picture does not fit the camera's buffer\n", size);
   }
-  tjFree(jpeg);
-  if (encoder != nullptr) tjDestroy(encoder);
   return written ? path : std::string();
 }
 
 // Runs this program again on the user-space camera, sending the picture.
-[[noreturn]] void runOnTheUserSpaceCamera(char** argv, int width, int height) {
-  const std::string picture = writeCameraLikePicture(width, height);
+[[noreturn]] void runOnTheUserSpaceCamera(char** argv, int width, int height, int restartRows) {
+  const std::string picture = writeCameraLikePicture(width, height, restartRows);
   if (picture.empty()) std::exit(1);
   // The model whose profile asks for this very format (or sends nothing).
   const char* card = width == 4000 ? "vexa4.0" : width == 3840 ? "vexa3.5" : "vexa2";
@@ -181,17 +139,36 @@ double singleThreadDecodeMs(const RawFrame& raw) {
   return percentile(times, 0.5);
 }
 
+// What the whole process has spent so far: processor time and page faults
+// (minor ones are pages the kernel had to find and clear, major ones read
+// from disk).
+struct ProcessCost {
+  double cpuSeconds = 0;
+  long pageFaults = 0;
+
+  static ProcessCost now() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) {
+      return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    return {seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_minflt + usage.ru_majflt};
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : 10.0;
   int width = 3264;
   int height = 2448;
-  if (argc > 2 && std::sscanf(argv[2], "%dx%d", &width, &height) != 2) {
-    std::fprintf(stderr, "usage: camera_path [seconds] [WIDTHxHEIGHT]\n");
+  int restartRows = 1;
+  if ((argc > 2 && std::sscanf(argv[2], "%dx%d", &width, &height) != 2) ||
+      (argc > 3 && (std::sscanf(argv[3], "%d", &restartRows) != 1 || restartRows < 0))) {
+    std::fprintf(stderr, "usage: camera_path [seconds] [WIDTHxHEIGHT] [RESTART_ROWS]\n");
     return 2;
   }
-  if (!onUserSpaceCamera()) runOnTheUserSpaceCamera(argv, width, height);
+  if (!onUserSpaceCamera()) runOnTheUserSpaceCamera(argv, width, height, restartRows);
   keepFrameMemoryInFewHeaps();
   useOpenCvThreadCountFromEnvironment();
 
@@ -232,9 +209,20 @@ int main(int argc, char** argv) {
     agesMs.push_back(static_cast<double>(monotonicUs() - stamp.timestampUs) / 1000.0);
   };
 
-  const double elapsedSeconds = runMeasuredStretch(
-      dialog, warmUpMs, seconds,
-      {.afterTicking = nullptr, .atStart = [&] { measuring = true; }, .atEnd = [&] { measuring = false; }});
+  ProcessCost atStart;
+  ProcessCost atEnd;
+  const double elapsedSeconds = runMeasuredStretch(dialog, warmUpMs, seconds,
+                                                   {.afterTicking = nullptr,
+                                                    .atStart =
+                                                        [&] {
+                                                          measuring = true;
+                                                          atStart = ProcessCost::now();
+                                                        },
+                                                    .atEnd =
+                                                        [&] {
+                                                          measuring = false;
+                                                          atEnd = ProcessCost::now();
+                                                        }});
   std::uintmax_t frameBytes = 0;
   if (const char* picture = std::getenv("FAKEUVC_PICTURE")) {
     std::error_code error;
@@ -254,7 +242,11 @@ int main(int argc, char** argv) {
 
   std::printf("camera set to MJPG %dx%d, frames drawn on %dx%d, %.1f s measured, %u cores\n", width, height,
               delivered.width, delivered.height, elapsedSeconds, cores);
-  std::printf("camera frame bytes: %ju (quality 90, 4:2:0)\n", frameBytes);
+  if (restartRows > 0)
+    std::printf("camera frame bytes: %ju (quality 90, 4:2:0, a restart marker after every %d MCU row%s)\n",
+                frameBytes, restartRows, restartRows == 1 ? "" : "s");
+  else
+    std::printf("camera frame bytes: %ju (quality 90, 4:2:0, no restart markers)\n", frameBytes);
   std::printf("OpenCV threads: %d\n", cv::getNumThreads());
   if (const char* fault = std::getenv("FAKEUVC_FAULT")) std::printf("camera fault: %s\n", fault);
   std::printf("camera frames per second: %.2f (whole: %.2f)\n", cameraFps, wholeFps);
@@ -264,5 +256,12 @@ int main(int argc, char** argv) {
   std::printf("median frame age ms: %.1f\n", percentile(agesMs, 0.5));
   std::printf("p95 frame age ms: %.1f\n", percentile(agesMs, 0.95));
   std::printf("efficiency: %.3f\n", ceiling > 0 ? presentedFps / ceiling : 0.0);
+  // The whole process: decoding, the loop and the camera's own thread.
+  const double perFrame = presented > 0 ? 1.0 / static_cast<double>(presented) : 0.0;
+  std::printf("CPU seconds per second: %.2f\n", (atEnd.cpuSeconds - atStart.cpuSeconds) / elapsedSeconds);
+  std::printf("CPU ms per presented frame: %.1f\n",
+              (atEnd.cpuSeconds - atStart.cpuSeconds) * 1000 * perFrame);
+  std::printf("page faults per presented frame: %.0f\n",
+              static_cast<double>(atEnd.pageFaults - atStart.pageFaults) * perFrame);
   return 0;
 }

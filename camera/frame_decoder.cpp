@@ -3,6 +3,8 @@
 #include <linux/videodev2.h>
 
 #include <opencv2/imgproc.hpp>
+#include <optional>
+#include <span>
 
 #include "camera/jpeg_reader.h"
 #include "camera/pixel_formats.h"
@@ -31,6 +33,10 @@ bool holdsRows(const RawFrame& frame) {
   if (!lineLengthFits(rowBytes(frame.fourcc, frame.width), frame.bytesPerLine)) return false;
   return frame.bytes.size() >=
          static_cast<std::uint64_t>(frame.bytesPerLine) * static_cast<std::uint64_t>(frame.height);
+}
+
+bool isJpeg(std::uint32_t fourcc) {
+  return fourcc == V4L2_PIX_FMT_MJPEG || fourcc == V4L2_PIX_FMT_JPEG;
 }
 
 // Rows of an uncompressed frame into BGR; grey stays grey in three channels,
@@ -80,25 +86,81 @@ bool FrameDecoder::canDecode(std::uint32_t fourcc) {
 }
 
 bool FrameDecoder::decode(const RawFrame& frame, cv::Mat& bgr) {
-  // Whatever goes wrong with one frame (no memory for it, an OpenCV check)
-  // costs that frame only: an exception would end a decoder thread, and with
-  // it the program.
+  FramePlan planned;
+  return plan(frame, 1, planned, bgr) && decodePiece(frame, planned, 0, bgr);
+}
+
+// Whatever goes wrong with one frame (no memory for it, an OpenCV check)
+// costs that frame only: an exception would end a decoder thread, and with
+// it the program.
+bool FrameDecoder::plan(const RawFrame& frame, int bands, FramePlan& planned, cv::Mat& bgr) {
+  planned.bands.clear();
   try {
-    if (frame.fourcc == V4L2_PIX_FMT_MJPEG || frame.fourcc == V4L2_PIX_FMT_JPEG)
-      return decodeJpeg(frame, bgr);
+    if (isJpeg(frame.fourcc)) return planJpeg(frame, bands, planned, bgr);
     if (!canDecode(frame.fourcc) || !holdsRows(frame)) return false;
-    convertRows(frame, bgr);
+    bgr.create(frame.height, frame.width, CV_8UC3);
     return true;
   } catch (...) {
     return false;
   }
 }
 
-bool FrameDecoder::decodeJpeg(const RawFrame& frame, cv::Mat& bgr) {
-  if (frame.bytes.empty()) return false;
+bool FrameDecoder::decodePiece(const RawFrame& frame, const FramePlan& planned, int piece, cv::Mat& bgr) {
+  try {
+    if (piece < 0 || piece >= planned.pieces()) return false;
+    if (!planned.bands.empty())
+      return decodeBand(frame, planned, planned.bands[static_cast<std::size_t>(piece)], bgr);
+    if (!isJpeg(frame.fourcc)) {
+      convertRows(frame, bgr);
+      return true;
+    }
+    // The header again, as the decoder that planned the frame need not be
+    // this one.
+    JpegReader& reader = jpeg();
+    return reader.readHeader(frame.bytes.data(), frame.bytes.size()) && reader.width() == bgr.cols &&
+           reader.height() == bgr.rows && reader.readPixels(bgr.data, bgr.step[0]);
+  } catch (...) {
+    return false;
+  }
+}
+
+JpegReader& FrameDecoder::jpeg() {
   if (!jpeg_) jpeg_ = std::make_unique<JpegReader>();
-  if (!jpeg_->readHeader(frame.bytes.data(), frame.bytes.size())) return false;
-  if (!plausiblePictureSize(jpeg_->width(), jpeg_->height(), frame)) return false;
-  bgr.create(jpeg_->height(), jpeg_->width(), CV_8UC3);
-  return jpeg_->readPixels(bgr.data, bgr.step[0]);
+  return *jpeg_;
+}
+
+bool FrameDecoder::planJpeg(const RawFrame& frame, int bands, FramePlan& planned, cv::Mat& bgr) {
+  if (frame.bytes.empty()) return false;
+  JpegReader& reader = jpeg();
+  if (!reader.readHeader(frame.bytes.data(), frame.bytes.size())) return false;
+  if (!plausiblePictureSize(reader.width(), reader.height(), frame)) return false;
+  const std::span<const std::uint8_t> bytes(frame.bytes);
+  // The markers are checked whenever the frame has them, so that a frame is
+  // judged the same in one piece as in bands. Our reading of the headers
+  // must be the library's, or the bands would not be its picture.
+  const std::optional<JpegScanLayout> layout = readScanLayout(bytes);
+  if (layout && layout->restartInterval > 0 && reader.agreesWith(*layout)) {
+    switch (findRestartMarkers(bytes, *layout, planned.markers)) {
+      case MarkerCheck::Damaged: return false;
+      case MarkerCheck::Other: break;
+      case MarkerCheck::Whole:
+        planned.layout = *layout;
+        if (std::vector<Band> split = splitIntoBands(*layout, bands); split.size() > 1)
+          planned.bands = std::move(split);
+        break;
+    }
+  }
+  bgr.create(reader.height(), reader.width(), CV_8UC3);
+  return true;
+}
+
+bool FrameDecoder::decodeBand(const RawFrame& frame, const FramePlan& planned, const Band& band,
+                              cv::Mat& bgr) {
+  bandJpeg(frame.bytes, planned.layout, planned.markers, band, bandBytes_);
+  JpegReader& reader = jpeg();
+  if (bandBytes_.empty() || !reader.readHeader(bandBytes_.data(), bandBytes_.size())) return false;
+  if (reader.width() != bgr.cols || reader.height() != band.decodedRows || band.firstRow < 0 ||
+      band.rows > bgr.rows - band.firstRow)
+    return false;
+  return reader.readRows(band.rowsAbove, band.rows, bgr.ptr(band.firstRow), bgr.step[0]);
 }

@@ -18,8 +18,24 @@ unsigned defaultDecoderThreads() {
 
 }  // namespace
 
+// A frame being decoded: planned by the thread that took it up, then
+// decoded piece by piece by whichever threads are free.
+struct FramePipeline::Job {
+  RawFrame raw;
+  FramePlan plan;
+  cv::Mat picture;
+  std::uint64_t number = 0;  // 0: free
+  FrameStamp stamp;
+  int pieces = 0;  // 0 while being planned
+  int nextPiece = 0;
+  int running = 0;
+  bool damaged = false;
+};
+
 FramePipeline::FramePipeline(V4l2Stream& stream, unsigned decoderThreads)
-    : stream_(stream), decoderThreads_(decoderThreads > 0 ? decoderThreads : defaultDecoderThreads()) {}
+    : stream_(stream), decoderThreads_(decoderThreads > 0 ? decoderThreads : defaultDecoderThreads()) {
+  for (unsigned i = 0; i < decoderThreads_; ++i) jobs_.push_back(std::make_unique<Job>());
+}
 
 FramePipeline::~FramePipeline() {
   stop();
@@ -35,7 +51,9 @@ void FramePipeline::start() {
     readCount_ = 0;
     decodedNumber_ = 0;
     takenNumber_ = 0;
+    bandedFrames_ = 0;
     decoded_.release();
+    for (const std::unique_ptr<Job>& job : jobs_) job->number = 0;
   }
   reader_ = std::thread([this] { readFrames(); });
   for (unsigned i = 0; i < decoderThreads_; ++i) decoders_.emplace_back([this] { decodeFrames(); });
@@ -46,7 +64,7 @@ void FramePipeline::stop() {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
   }
-  rawArrived_.notify_all();
+  workArrived_.notify_all();
   frameDecoded_.notify_all();
   stream_.wake();
   if (reader_.joinable()) reader_.join();
@@ -77,36 +95,102 @@ void FramePipeline::readFrames() {
       std::swap(raw, pendingRaw_);
       pendingNumber_ = ++readCount_;
     }
-    rawArrived_.notify_one();
+    workArrived_.notify_one();
   }
 }
 
 void FramePipeline::decodeFrames() {
   FrameDecoder decoder;
-  RawFrame raw;
-  cv::Mat picture;
+  const auto bands = static_cast<int>(decoderThreads_);
+  std::unique_lock lock(mutex_);
   for (;;) {
-    std::uint64_t number = 0;
-    {
-      std::unique_lock lock(mutex_);
-      rawArrived_.wait(lock, [this] { return stopping_ || pendingNumber_ != 0; });
+    workArrived_.wait(lock, [this] {
+      return stopping_ || jobWithPieceLeft() != nullptr || (pendingNumber_ != 0 && freeJob() != nullptr);
+    });
+    if (stopping_) return;
+    Job* job = jobWithPieceLeft();
+    int piece = 0;
+    if (job != nullptr) {
+      piece = job->nextPiece++;
+      ++job->running;
+    } else {
+      // There is always a free job here: each job under way keeps a thread.
+      job = freeJob();
+      std::swap(job->raw, pendingRaw_);
+      job->number = std::exchange(pendingNumber_, 0);
+      job->stamp = {job->raw.sequence, job->raw.timestampUs};
+      job->pieces = 0;
+      job->nextPiece = 0;
+      job->running = 1;
+      job->damaged = false;
+      job->picture = sparePicture();
+      lock.unlock();
+      // plan() and decodePiece() throw nothing, as an exception leaving this
+      // thread would end the program over one frame.
+      const bool planned = decoder.plan(job->raw, bands, job->plan, job->picture);
+      lock.lock();
       if (stopping_) return;
-      std::swap(raw, pendingRaw_);
-      number = std::exchange(pendingNumber_, 0);
+      if (!planned) {
+        finishPiece(*job, false);
+        continue;
+      }
+      job->pieces = job->plan.pieces();
+      job->nextPiece = 1;
+      if (job->pieces > 1) workArrived_.notify_all();
     }
-    // A damaged frame is skipped; decode() throws nothing, as an exception
-    // leaving this thread would end the program over one frame.
-    if (!decoder.decode(raw, picture)) continue;
-    {
-      const std::lock_guard lock(mutex_);
-      // Another decoder may have finished a newer frame first.
-      if (number <= decodedNumber_) continue;
-      std::swap(picture, decoded_);
-      decodedNumber_ = number;
-      decodedStamp_ = {raw.sequence, raw.timestampUs};
-    }
+    lock.unlock();
+    const bool whole = decoder.decodePiece(job->raw, job->plan, piece, job->picture);
+    lock.lock();
+    finishPiece(*job, whole);
+  }
+}
+
+FramePipeline::Job* FramePipeline::jobWithPieceLeft() {
+  Job* oldest = nullptr;
+  for (const std::unique_ptr<Job>& job : jobs_)
+    if (job->number != 0 && !job->damaged && job->nextPiece < job->pieces &&
+        (oldest == nullptr || job->number < oldest->number))
+      oldest = job.get();
+  return oldest;
+}
+
+FramePipeline::Job* FramePipeline::freeJob() {
+  for (const std::unique_ptr<Job>& job : jobs_)
+    if (job->number == 0) return job.get();
+  return nullptr;
+}
+
+void FramePipeline::finishPiece(Job& job, bool whole) {
+  --job.running;
+  // A damaged piece damages the frame: the pieces not yet started are dropped.
+  if (!whole) job.damaged = true;
+  if (job.running > 0 || (!job.damaged && job.nextPiece < job.pieces)) return;
+  // Another frame may have been finished first, a newer one.
+  if (!job.damaged && job.number > decodedNumber_) {
+    std::swap(job.picture, decoded_);
+    decodedNumber_ = job.number;
+    decodedStamp_ = job.stamp;
+    if (job.pieces > 1) ++bandedFrames_;
     frameDecoded_.notify_all();
   }
+  keepSparePicture(job.picture);
+  job.number = 0;
+}
+
+cv::Mat FramePipeline::sparePicture() {
+  if (sparePictures_.empty()) return {};
+  cv::Mat picture = std::move(sparePictures_.back());
+  sparePictures_.pop_back();
+  return picture;
+}
+
+void FramePipeline::keepSparePicture(cv::Mat& picture) {
+  // As many as may be under way, plus the one the loop hands back.
+  if (isSoleOwner(picture) && sparePictures_.size() <= decoderThreads_) {
+    sparePictures_.emplace_back();
+    std::swap(sparePictures_.back(), picture);
+  }
+  picture.release();
 }
 
 FramePipeline::Take FramePipeline::take(cv::Mat& frame, std::chrono::milliseconds timeout) {
@@ -123,6 +207,10 @@ FramePipeline::Take FramePipeline::take(cv::Mat& frame, std::chrono::millisecond
     takenStamp_ = decodedStamp_;
     return Take::Frame;
   }
+  // The caller is left without a frame, as after any read that gets none;
+  // its pixels are kept for a frame to come rather than freed, as the loop
+  // reads without a frame many times a second.
+  keepSparePicture(frame);
   return streamError_ != StreamError::None || stopping_ ? Take::Ended : Take::TimedOut;
 }
 
@@ -134,4 +222,9 @@ FrameStamp FramePipeline::lastTaken() const {
 StreamError FramePipeline::streamError() const {
   const std::lock_guard lock(mutex_);
   return streamError_;
+}
+
+std::uint64_t FramePipeline::framesDecodedInBands() const {
+  const std::lock_guard lock(mutex_);
+  return bandedFrames_;
 }

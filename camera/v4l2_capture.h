@@ -57,6 +57,8 @@ class V4l2Capture final : public CaptureDevice {
   const std::string& devicePath() const { return devicePath_; }
   // When the frame last read was taken by the camera.
   FrameStamp lastFrameStamp() const;
+  // Frames decoded in bands since the stream last started.
+  std::uint64_t framesDecodedInBands() const { return pipeline_ ? pipeline_->framesDecodedInBands() : 0; }
 
  private:
   // Opens `path` in a format this program can show (the one asked for,

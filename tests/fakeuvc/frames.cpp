@@ -9,6 +9,7 @@
 
 #include "frame_writer.h"
 #include "pixel_conversion.h"
+#include "restart_markers.h"
 #include "settings.h"
 
 namespace fakeuvc {
@@ -78,6 +79,14 @@ std::vector<std::uint8_t> motionJpeg(const Mode& mode) {
            "-byte frame; showing the built-in one");
       jpeg = encodeJpeg(builtInPicture(mode.width, mode.height), room);
     }
+  }
+  if (const auto rows = settings().restartRows) {
+    std::vector<std::uint8_t> marked = withRestartMarkers(jpeg, *rows);
+    if (marked.empty() || marked.size() > room)
+      warn("the frame cannot be given restart markers within a " + std::to_string(room) +
+           "-byte frame; it is sent without them");
+    else
+      jpeg = std::move(marked);
   }
   if (!settings().withoutHuffmanTables) return jpeg;
   if (hasStandardHuffmanTables(jpeg)) return withoutHuffmanTables(jpeg);

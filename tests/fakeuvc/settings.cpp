@@ -95,6 +95,8 @@ std::optional<std::chrono::milliseconds> parseMilliseconds(std::string_view text
   return std::chrono::milliseconds(*value);
 }
 
+constexpr std::uint32_t maxRestartRows = 65535;
+
 // Every Nth frame: N from 1 on.
 std::optional<std::uint32_t> parseEvery(std::string_view text) {
   const auto value = parseNumber<std::uint32_t>(text);
@@ -137,6 +139,11 @@ bool parseFault(std::string_view fault, Settings& out) {
   if (name == "truncate") {
     out.truncateEvery = parseEvery(argument);
     return out.truncateEvery.has_value();
+  }
+  if (name == "restart") {
+    // libjpeg holds an interval to 65535 MCUs.
+    out.restartRows = parseEvery(argument);
+    return out.restartRows.has_value() && *out.restartRows <= maxRestartRows;
   }
   if (name == "hugeheader") {
     out.hugeHeaderEvery = parseEvery(argument);
@@ -224,8 +231,8 @@ Settings parseSettings() {
       out = parsed;
     else
       complain("FAKEUVC_FAULT", fault,
-               "eacces, busy, unplug:N, replug:MS (with unplug:N), truncate:N, pad, nodht, hugeheader:N, "
-               "startdelay:MS or silent, separated by commas");
+               "eacces, busy, unplug:N, replug:MS (with unplug:N), truncate:N, pad, nodht, restart:ROWS, "
+               "hugeheader:N, startdelay:MS or silent, separated by commas");
   }
   return out;
 }

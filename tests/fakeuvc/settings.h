@@ -27,6 +27,7 @@ struct Settings {
   std::optional<std::uint32_t> hugeHeaderEvery;          // hugeheader:N
   bool padFrames = false;                                // pad
   bool withoutHuffmanTables = false;                     // nodht
+  std::optional<std::uint32_t> restartRows;              // restart:ROWS
   std::chrono::milliseconds startDelay{0};               // startdelay:MS
   bool silent = false;                                   // silent
 };

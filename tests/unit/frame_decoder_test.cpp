@@ -223,6 +223,52 @@ TEST(FrameDecoder, JpegFramesAreShownOnlyWhole) {
   }
 }
 
+// Bytes of a restart interval that its blocks left unread mean a stretch of
+// it was lost or corrupted; libjpeg tells of them when they are more than it
+// reads ahead.
+TEST(FrameDecoder, RestartIntervalsWithBytesLeftUnreadAreDamaged) {
+  const Bytes whole = encodeJpegWithRestarts(detailedPicture(96, 64), TJSAMP_422, {1, 0});
+  std::size_t marker = scanDataOffset(whole);
+  while (marker + 1 < whole.size() &&
+         !(whole[marker] == 0xff && whole[marker + 1] >= 0xd0 && whole[marker + 1] <= 0xd7))
+    ++marker;
+  ASSERT_LT(marker + 1, whole.size()) << "no restart marker";
+  Bytes leftUnread = whole;
+  leftUnread.insert(leftUnread.begin() + static_cast<std::ptrdiff_t>(marker), 64, 0x2a);
+  FrameDecoder decoder;
+  cv::Mat bgr;
+  EXPECT_TRUE(decoder.decode(motionJpeg(whole, {96, 64}), bgr));
+  EXPECT_FALSE(decoder.decode(motionJpeg(leftUnread, {96, 64}), bgr));
+}
+
+// A frame without Huffman tables is decoded with the standard ones, and one
+// without quantisation tables not at all, whatever tables the frame a
+// decoder had before defined.
+TEST(FrameDecoder, TablesOfTheFrameBeforeAreNotTaken) {
+  const cv::Mat picture = detailedPicture(96, 64);
+  // Progressive: Huffman tables made for its own scans.
+  const Bytes optimised = encodeJpeg(picture, TJSAMP_420, TJFLAG_PROGRESSIVE);
+  const Bytes standard = encodeJpeg(picture, TJSAMP_420);
+  Bytes noQuantisation = standard;
+  ASSERT_LT(segmentOffset(noQuantisation, 0xdb), noQuantisation.size());
+  while (segmentOffset(noQuantisation, 0xdb) < noQuantisation.size()) {
+    const std::size_t at = segmentOffset(noQuantisation, 0xdb);
+    noQuantisation.erase(
+        noQuantisation.begin() + static_cast<std::ptrdiff_t>(at),
+        noQuantisation.begin() +
+            static_cast<std::ptrdiff_t>(at + 2 +
+                                        (std::size_t{noQuantisation[at + 2]} << 8 | noQuantisation[at + 3])));
+  }
+  cv::Mat fresh;
+  ASSERT_TRUE(FrameDecoder().decode(motionJpeg(withoutHuffmanTables(standard), {96, 64}), fresh));
+  FrameDecoder decoder;
+  cv::Mat bgr;
+  ASSERT_TRUE(decoder.decode(motionJpeg(optimised, {96, 64}), bgr));
+  ASSERT_TRUE(decoder.decode(motionJpeg(withoutHuffmanTables(standard), {96, 64}), bgr));
+  EXPECT_TRUE(samePixels(bgr, fresh));
+  EXPECT_FALSE(decoder.decode(motionJpeg(noQuantisation, {96, 64}), bgr));
+}
+
 TEST(FrameDecoder, JpegHeadersAnnouncingMoreThanTheFormatAreRefusedBeforeAllocating) {
   const Bytes small = encodeJpeg(detailedPicture(96, 64), TJSAMP_420);
   const Bytes nineThousandWide = encodeJpeg(testPicture(9000, 16), TJSAMP_420);

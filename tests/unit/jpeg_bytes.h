@@ -6,6 +6,11 @@
 #include <turbojpeg.h>
 
 #include <cstddef>
+#include <cstdio>  // jpeglib.h uses FILE without declaring it
+#include <cstdlib>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
 #include <cstdint>
 #include <opencv2/core/mat.hpp>
 #include <vector>
@@ -24,6 +29,48 @@ inline Bytes encodeJpeg(const cv::Mat& bgr, int subsampling, int flags = 0) {
     bytes.assign(jpeg, jpeg + size);
   tjFree(jpeg);
   if (encoder != nullptr) tjDestroy(encoder);
+  return bytes;
+}
+
+// Restart intervals as a camera's encoder writes them: a whole number of MCU
+// rows, or a number of MCUs.
+struct Restarts {
+  int rows = 0;
+  int mcus = 0;
+};
+
+// The picture through libjpeg's own encoder (TurboJPEG cannot write restart
+// markers): quality 90, standard Huffman tables, `subsampling` as TJSAMP_*.
+inline Bytes encodeJpegWithRestarts(const cv::Mat& bgr, int subsampling, Restarts restarts) {
+  jpeg_compress_struct compress{};
+  jpeg_error_mgr errors{};
+  compress.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&compress);
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&compress, &jpeg, &size);
+  compress.image_width = static_cast<JDIMENSION>(bgr.cols);
+  compress.image_height = static_cast<JDIMENSION>(bgr.rows);
+  compress.input_components = 3;
+  compress.in_color_space = JCS_EXT_BGR;
+  jpeg_set_defaults(&compress);
+  if (subsampling == TJSAMP_GRAY) jpeg_set_colorspace(&compress, JCS_GRAYSCALE);
+  jpeg_set_quality(&compress, 90, TRUE);
+  if (subsampling != TJSAMP_GRAY) {
+    compress.comp_info[0].h_samp_factor = subsampling == TJSAMP_444 ? 1 : 2;
+    compress.comp_info[0].v_samp_factor = subsampling == TJSAMP_420 ? 2 : 1;
+  }
+  compress.restart_in_rows = restarts.rows;
+  compress.restart_interval = static_cast<unsigned>(restarts.mcus);
+  jpeg_start_compress(&compress, TRUE);
+  while (compress.next_scanline < compress.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(bgr.ptr(static_cast<int>(compress.next_scanline)));
+    jpeg_write_scanlines(&compress, &row, 1);
+  }
+  jpeg_finish_compress(&compress);
+  Bytes bytes(jpeg, jpeg + size);
+  jpeg_destroy_compress(&compress);
+  std::free(jpeg);
   return bytes;
 }
 

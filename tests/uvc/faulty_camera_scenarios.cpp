@@ -16,6 +16,7 @@
 
 #include "app/app_globals.h"
 #include "app/varnix_dlg.h"
+#include "camera/frame_decoder.h"
 #include "camera/pixel_formats.h"
 #include "camera/v4l2_capture.h"
 #include "platform/simple_controls.h"
@@ -83,6 +84,67 @@ int onlyWholeFramesPresented(std::uint32_t every) {
               spoiledPresented, differing);
   check(spoiledPresented == 0, "no spoiled frame is presented");
   check(differing == 0, "every presented picture is whole");
+  return failures == 0 ? 0 : 1;
+}
+
+// One whole frame from the camera, decoded in one piece on this thread: what
+// every presented picture must be, as the camera sends one picture.
+cv::Mat cameraPictureInOnePiece() {
+  V4l2CameraSystem cameras;
+  const auto devices = cameras.enumerateDevices();
+  V4l2Stream stream;
+  if (devices.empty() || stream.open(devices.front().devicePath) != StreamError::None ||
+      stream.start() != StreamError::None)
+    return {};
+  RawFrame raw;
+  FrameDecoder decoder;
+  cv::Mat picture;
+  for (int tries = 0; tries < 20; ++tries)
+    if (stream.waitNewest(raw, 1000) == V4l2Stream::Wait::Frame && decoder.decode(raw, picture))
+      return picture;
+  return {};
+}
+
+// Frames with restart markers (restart:1), every `every`th cut short
+// (truncate): the decoder threads share each frame in bands, and every
+// presented picture is the camera's picture decoded in one piece, byte for
+// byte, in the order the camera took them.
+int bandsShowTheCamerasPicture(std::uint32_t every) {
+  const cv::Mat reference = cameraPictureInOnePiece();
+  check(!reference.empty(), "the camera's picture decodes in one piece");
+  V4l2CameraSystem cameras;
+  CVarnixDlg dialog(cameras);
+  long presented = 0;
+  long spoiledPresented = 0;
+  long differing = 0;
+  long outOfOrder = 0;
+  std::uint32_t previous = 0;
+  std::uint64_t inBands = 0;
+  dialog.afterPass = [&] {
+    if (currentFrame.empty()) return;
+    const std::uint32_t sequence = lastSequence(dialog);
+    if (presented++ > 0 && sequence <= previous) ++outOfOrder;
+    previous = sequence;
+    if ((sequence + 1) % every == 0) ++spoiledPresented;
+    // No overlay element is on, so the frame is the camera's picture.
+    if (currentFrame.size() != reference.size() || cv::norm(currentFrame, reference, cv::NORM_INF) > 0)
+      ++differing;
+  };
+  runScenarioStages(dialog, {{[&] { return presented >= 40; },
+                              [&] {
+                                inBands = v4l2Capture(dialog)->framesDecodedInBands();
+                                dialog.SendCommand(ctl::CloseProgram);
+                              }}});
+  const unsigned cores = std::thread::hardware_concurrency();
+  std::printf(
+      "presented %ld, %llu decoded in bands on %u cores, spoiled presented %ld, differing %ld, "
+      "out of order %ld\n",
+      presented, static_cast<unsigned long long>(inBands), cores, spoiledPresented, differing, outOfOrder);
+  // One core makes one band: the frame then decodes in one piece.
+  check(cores < 2 || inBands > 0, "frames were decoded in bands");
+  check(spoiledPresented == 0, "no spoiled frame is presented");
+  check(differing == 0, "every presented picture is the camera's, decoded in one piece");
+  check(outOfOrder == 0, "frames are presented in the order the camera took them");
   return failures == 0 ? 0 : 1;
 }
 
@@ -247,6 +309,7 @@ int monochrome() {
 int runFaultyCameraScenario(const std::string& name) {
   if (name == "whole-frames") return onlyWholeFramesPresented(3);
   if (name == "huge-header") return onlyWholeFramesPresented(4);
+  if (name == "restart-bands") return bandsShowTheCamerasPicture(5);
   if (name == "late-first-frame") return lateFirstFrame();
   if (name == "silent") return silent();
   if (name == "replug") return replug();

@@ -46,6 +46,14 @@ TEST(FaultyCamera, AFrameHeaderAnnouncing65500By65500IsSkippedAndTheProgramGoesO
   EXPECT_GT(framesLoggedWith(run.log, "hugeheader"), 0) << "the program never met a corrupted header";
 }
 
+TEST(FaultyCamera, FramesWithRestartMarkersShowTheCamerasPictureDecodedInBandsAndCutOnesNever) {
+  const Outcome run = runScenario("restart-bands", {{"FAKEUVC_CARD", "vexa4.0"},
+                                                    {"FAKEUVC_FORMAT", "MJPG 1920x1080"},
+                                                    {"FAKEUVC_FAULT", "restart:1,truncate:5"}});
+  expectPassed(run);
+  EXPECT_GT(framesLoggedWith(run.log, "truncated"), 0) << "the program never met a cut frame";
+}
+
 TEST(FaultyCamera, AFirstFrameTwoSecondsLateSizesTheViewAndTheWheelZoomsAroundItsCentre) {
   const Outcome run = runScenario("late-first-frame", {{"FAKEUVC_CARD", "vexa4.0"},
                                                        {"FAKEUVC_FORMAT", "MJPG 1280x720"},

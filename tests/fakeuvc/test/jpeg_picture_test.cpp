@@ -2,7 +2,8 @@
 // exactly the Motion-JPEG mode's size the camera sends the file's own bytes,
 // at other sizes the picture stretched and encoded anew. Under
 // FAKEUVC_FAULT=nodht the frames come without Huffman tables, and decode to
-// the same picture with the standard ones.
+// the same picture with the standard ones; under restart:ROWS they carry a
+// restart marker every ROWS rows of MCUs and decode to the same picture.
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
@@ -102,9 +103,27 @@ std::size_t frameCommentLength(std::span<const std::uint8_t> frame) {
   return 4 + client::jpegComment(frame).size();
 }
 
+// The restart interval (in MCUs) of the frame's DRI segment; 0 without one.
+int restartInterval(std::span<const std::uint8_t> jpeg) {
+  for (std::size_t at = 0; at + 6 <= jpeg.size(); ++at)
+    if (jpeg[at] == 0xff && jpeg[at + 1] == 0xdd && jpeg[at + 2] == 0 && jpeg[at + 3] == 4)
+      return jpeg[at + 4] << 8 | jpeg[at + 5];
+  return 0;
+}
+
+// The numbers of the RSTn markers in the order they come.
+std::vector<int> restartNumbers(std::span<const std::uint8_t> jpeg) {
+  std::vector<int> numbers;
+  for (std::size_t at = 0; at + 1 < jpeg.size(); ++at)
+    if (jpeg[at] == 0xff && jpeg[at + 1] >= 0xd0 && jpeg[at + 1] <= 0xd7)
+      numbers.push_back(jpeg[at + 1] - 0xd0);
+  return numbers;
+}
+
 // The JPEG suites run with and without the fault, one setting a process.
 class JpegPicture : public JpegPictureTest {};
 class FaultNodht : public JpegPictureTest {};
+class FaultRestart : public JpegPictureTest {};
 
 }  // namespace
 
@@ -145,6 +164,28 @@ TEST_F(FaultNodht, FramesLackHuffmanTablesAndDecodeToTheSamePicture) {
   // the frame would not decode without a warning, nor look like the picture.
   const auto encoded = frame(640, 480);
   EXPECT_FALSE(client::hasMarker(encoded, 0xc4));
+  const auto decoded = client::decodeJpeg(encoded);
+  ASSERT_TRUE(decoded);
+  EXPECT_LT(meanDifferenceFromStretched(*decoded), 8.0);
+}
+
+TEST_F(FaultRestart, FramesCarryAMarkerEveryTwoMcuRowsAndDecodeToTheSamePicture) {
+  if (!faultIs("restart:2")) GTEST_SKIP() << "needs FAKEUVC_FAULT=restart:2";
+  // The file: 4:2:0, 80 MCUs a row, 45 rows, so 23 intervals of 160 MCUs.
+  const auto asItIs = frame(pictureWidth, pictureHeight);
+  EXPECT_EQ(restartInterval(asItIs), 160);
+  const std::vector<int> numbers = restartNumbers(asItIs);
+  ASSERT_EQ(numbers.size(), 22u);
+  for (std::size_t i = 0; i < numbers.size(); ++i) EXPECT_EQ(numbers[i], static_cast<int>(i % 8)) << i;
+  const auto fromFrame = client::decodeJpeg(asItIs);
+  const auto fromFile = client::decodeJpeg(*file_);
+  ASSERT_TRUE(fromFrame && fromFile);
+  EXPECT_TRUE(fromFrame->rgb == fromFile->rgb);
+
+  // Encoded by the camera itself, in 4:2:2: 40 MCUs a row, 60 rows.
+  const auto encoded = frame(640, 480);
+  EXPECT_EQ(restartInterval(encoded), 80);
+  EXPECT_EQ(restartNumbers(encoded).size(), 29u);
   const auto decoded = client::decodeJpeg(encoded);
   ASSERT_TRUE(decoded);
   EXPECT_LT(meanDifferenceFromStretched(*decoded), 8.0);
