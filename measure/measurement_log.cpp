@@ -9,6 +9,7 @@ namespace {
 // Hundredths of a pixel matter to a centroid; a thousandth is below its noise.
 constexpr int pixelDecimals = 3;
 constexpr int sharpnessDecimals = 2;
+constexpr int snrDecimals = 1;
 
 const char* flag(bool set) {
   return set ? "1" : "0";
@@ -17,18 +18,19 @@ const char* flag(bool set) {
 }  // namespace
 
 std::string measurementLogHeader() {
-  return "time,frame,x,y,dx,dy,distance,hfd,sharpness,saturated,near_edge,low_signal\n";
+  return "time,frame,x,y,dx,dy,distance,hfd,sharpness,saturated,near_edge,low_signal,snr\n";
 }
 
 std::string measurementLogLine(const MeasurementLogRow& row) {
   std::string line = isoLocalTime(row.time) + "," + std::to_string(row.frame);
-  if (!row.spot) return line + ",,,,,,,,,,\n";
+  if (!row.spot) return line + ",,,,,,,,,,,\n";
   const SpotMeasurement& spot = *row.spot;
   const SpotOffset offset = spotOffset(spot, row.center);
   for (const double pixels : {spot.x, spot.y, offset.dx, offset.dy, offset.distance, spot.halfFluxDiameter})
     line += "," + fixedText(pixels, pixelDecimals);
   line += "," + fixedText(spot.sharpness, sharpnessDecimals);
   line += std::string(",") + flag(spot.flags.saturated) + "," + flag(spot.flags.nearEdge) + "," +
-          flag(spot.flags.lowSignal) + "\n";
+          flag(spot.flags.lowSignal);
+  line += "," + fixedText(spot.signalToNoise, snrDecimals) + "\n";
   return line;
 }

@@ -16,7 +16,7 @@ struct MeasurementLogRow {
   OverlayCenter center;  // the offsets are measured from
 };
 
-// "time,frame,x,y,dx,dy,distance,hfd,sharpness,saturated,near_edge,low_signal"
+// "time,frame,x,y,dx,dy,distance,hfd,sharpness,saturated,near_edge,low_signal,snr"
 // and a line end.
 std::string measurementLogHeader();
 

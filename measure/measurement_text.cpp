@@ -25,6 +25,7 @@ std::vector<std::string> measurementLines(const SpotResult& measured, OverlayCen
     lines.push_back("距离 " + fixedText(offset.distance, 2) + " px");
     lines.push_back("半通量直径 " + fixedText(spot->halfFluxDiameter, 2) + " px");
     lines.push_back("锐度 " + fixedText(spot->sharpness, 1));
+    lines.push_back("信噪比 " + fixedText(spot->signalToNoise, 1));
     if (spot->flags.saturated) lines.push_back("光斑饱和");
     if (spot->flags.nearEdge) lines.push_back("光斑靠近边缘");
     if (spot->flags.lowSignal) lines.push_back("光斑信号弱");

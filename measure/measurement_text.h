@@ -9,10 +9,10 @@
 #include "overlay/draw_overlay.h"
 
 // The lines of the measurement box: the spot's offset from the overlay
-// centre in frame pixels (dx, dy and the distance), its half-flux diameter
-// and sharpness and a warning for each of its flags, or why there is no
-// spot; last the presented frames per second. Numbers are written the same
-// way whatever the locale.
+// centre in frame pixels (dx, dy and the distance), its half-flux diameter,
+// sharpness and signal-to-noise ratio and a warning for each of its flags,
+// or why there is no spot; last the presented frames per second. Numbers
+// are written the same way whatever the locale.
 std::vector<std::string> measurementLines(const SpotResult& measured, OverlayCenter center,
                                           double framesPerSecond);
 

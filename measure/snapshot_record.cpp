@@ -58,7 +58,8 @@ std::string snapshotJson(const SnapshotRecord& record) {
                     {"flags",
                      {{"saturated", record.spot->flags.saturated},
                       {"nearEdge", record.spot->flags.nearEdge},
-                      {"lowSignal", record.spot->flags.lowSignal}}}};
+                      {"lowSignal", record.spot->flags.lowSignal}}},
+                    {"snr", record.spot->signalToNoise}};
   else
     json["spot"] = nullptr;
   if (record.runout)

@@ -292,7 +292,7 @@ TEST_F(AlignmentInstrumentRun, KeyTDrawsTheTrendAndKeyLLogsEveryMeasurementToANe
   std::ifstream log(logs[0]);
   std::string line;
   ASSERT_TRUE(std::getline(log, line));
-  EXPECT_EQ(line, "time,frame,x,y,dx,dy,distance,hfd,sharpness,saturated,near_edge,low_signal");
+  EXPECT_EQ(line, "time,frame,x,y,dx,dy,distance,hfd,sharpness,saturated,near_edge,low_signal,snr");
   int rows = 0;
   int spots = 0;
   long lastFrame = 0;

@@ -22,7 +22,7 @@ MeasurementLogRow rowOfFrame(std::int64_t frame) {
   MeasurementLogRow row;
   row.time = localMoment() + std::chrono::milliseconds(33 * frame);
   row.frame = frame;
-  row.spot = SpotMeasurement{1932.3456, 1076.8, 8.4567, 152.346, {true, false, true}};
+  row.spot = SpotMeasurement{1932.3456, 1076.8, 8.4567, 152.346, {true, false, true}, 23.46};
   row.center = {1920.0f, 1080.5f};
   return row;
 }
@@ -85,12 +85,12 @@ TEST(MeasurementLog, WritesRowsWithADecimalPointUnderACommaLocale) {
     line = measurementLogLine(rowOfFrame(7));
     empty = measurementLogLine(withoutSpot);
   }
-  EXPECT_EQ(header, "time,frame,x,y,dx,dy,distance,hfd,sharpness,saturated,near_edge,low_signal\n");
+  EXPECT_EQ(header, "time,frame,x,y,dx,dy,distance,hfd,sharpness,saturated,near_edge,low_signal,snr\n");
   // The time is 7 frames of 33 ms after 15:43:20.123, with the local offset from UTC.
   ASSERT_GT(line.size(), 29u);
   EXPECT_EQ(line.substr(0, 23), "2026-12-11T15:43:20.354");
-  EXPECT_EQ(line.substr(29), ",7,1932.346,1076.800,12.346,-3.700,12.888,8.457,152.35,1,0,1\n");
-  EXPECT_EQ(empty.substr(29), ",8,,,,,,,,,,\n");
+  EXPECT_EQ(line.substr(29), ",7,1932.346,1076.800,12.346,-3.700,12.888,8.457,152.35,1,0,1,23.5\n");
+  EXPECT_EQ(empty.substr(29), ",8,,,,,,,,,,,\n");
 }
 
 TEST(MeasurementLogWriter, WritesEveryRowToANewFileBesideAnEarlierLogOfTheSameSecond) {
