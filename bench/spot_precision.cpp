@@ -1,0 +1,183 @@
+// How well measureSpot() finds and measures a faint still spot, against the
+// Cramér–Rao bound: for each case, frames of a Gaussian spot at a known
+// sub-pixel position in white Gaussian noise of its own seed, a new noise
+// field every frame, and the share of frames in which the spot was found,
+// the mean error (bias) and the standard deviation per axis beside the
+// bound sigma_n / (A * sqrt(pi / 2)). Then frames of pure noise, whose
+// sigma runs from 1 to 10 grey levels, and in which no spot may be found.
+//
+//   spot_precision [frames per case] [pure-noise frames] [WIDTHxHEIGHT]
+//
+// 100, 1000 and 3840x2160 by default. The frames are grey in three channels,
+// so the brightest channel carries the noise as drawn.
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <string>
+#include <vector>
+
+#include "measure/spot_measurement.h"
+
+namespace {
+
+struct Case {
+  double sigma;       // the spot's width, pixels
+  double amplitude;   // its peak above the background, grey levels
+  double noise;       // the noise's standard deviation, grey levels
+  double background;  // 0: clipped at black
+  cv::Point2d at;     // where the spot is
+  const char* note;
+};
+
+// Noise plus a Gaussian spot (point-sampled at the pixel centres), rounded and
+// clipped to 8 bits as a camera would.
+cv::Mat frameOf(const Case& c, cv::RNG& rng, cv::Size size, cv::Mat& field) {
+  field.create(size, CV_32F);
+  rng.fill(field, cv::RNG::NORMAL, c.background, c.noise);
+  if (c.amplitude > 0.0) {
+    const int reach = static_cast<int>(std::ceil(6.0 * c.sigma));
+    const cv::Rect around =
+        cv::Rect(cvFloor(c.at.x) - reach, cvFloor(c.at.y) - reach, 2 * reach + 2, 2 * reach + 2) &
+        cv::Rect(cv::Point(), size);
+    for (int y = around.y; y < around.br().y; ++y)
+      for (int x = around.x; x < around.br().x; ++x) {
+        const double r2 = (x - c.at.x) * (x - c.at.x) + (y - c.at.y) * (y - c.at.y);
+        field.at<float>(y, x) += static_cast<float>(c.amplitude * std::exp(-r2 / (2.0 * c.sigma * c.sigma)));
+      }
+  }
+  cv::Mat grey;
+  field.convertTo(grey, CV_8U);  // rounds, and clips at 0 and 255
+  cv::Mat frame;
+  cv::cvtColor(grey, frame, cv::COLOR_GRAY2BGR);
+  return frame;
+}
+
+double bound(const Case& c) {
+  return c.noise / (c.amplitude * std::sqrt(std::numbers::pi / 2.0));
+}
+
+void runCase(const Case& c, int frames, cv::Size size, std::uint64_t seed) {
+  cv::RNG rng(seed);
+  cv::Mat field;
+  int found = 0;
+  int elsewhere = 0;
+  double sumX = 0.0, sumY = 0.0, sumXX = 0.0, sumYY = 0.0;
+  double seconds = 0.0;
+  for (int i = 0; i < frames; ++i) {
+    const cv::Mat frame = frameOf(c, rng, size, field);
+    const auto start = std::chrono::steady_clock::now();
+    const SpotResult measured = measureSpot(frame);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!measured.spot) continue;
+    const double dx = measured.spot->x - c.at.x;
+    const double dy = measured.spot->y - c.at.y;
+    if (std::hypot(dx, dy) > std::max(3.0, 2.0 * c.sigma)) {
+      ++elsewhere;
+      continue;
+    }
+    ++found;
+    sumX += dx;
+    sumY += dy;
+    sumXX += dx * dx;
+    sumYY += dy * dy;
+  }
+  const double meanX = found > 0 ? sumX / found : 0.0;
+  const double meanY = found > 0 ? sumY / found : 0.0;
+  const auto deviation = [&](double sum2, double mean) {
+    return found > 1 ? std::sqrt(std::max(0.0, (sum2 - found * mean * mean) / (found - 1))) : 0.0;
+  };
+  const double sdX = deviation(sumXX, meanX);
+  const double sdY = deviation(sumYY, meanY);
+  const double sd = std::sqrt((sdX * sdX + sdY * sdY) / 2.0);
+  std::printf(
+      "| %g | %g | %g | %.1f | %.2f, %.2f | %s | %d of %d | %+.3f, %+.3f | %.3f | %.3f | %.1f | %d | %.1f "
+      "|\n",
+      c.sigma, c.amplitude, c.noise, c.amplitude / c.noise, c.at.x - std::floor(c.at.x),
+      c.at.y - std::floor(c.at.y), c.note, found, frames, meanX, meanY, sd, bound(c),
+      found > 1 ? sd / bound(c) : 0.0, elsewhere, 1000.0 * seconds / frames);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int frames = argc > 1 ? std::atoi(argv[1]) : 100;
+  const int noiseFrames = argc > 2 ? std::atoi(argv[2]) : 1000;
+  cv::Size size(3840, 2160);
+  if (argc > 3 && std::sscanf(argv[3], "%dx%d", &size.width, &size.height) != 2) {
+    std::fprintf(stderr, "usage: %s [frames per case] [pure-noise frames] [WIDTHxHEIGHT]\n", argv[0]);
+    return 2;
+  }
+  // (2000.3, 1200.7) in a 3840 x 2160 frame.
+  const cv::Point2d middle(std::min(2000.3, size.width / 2 + 0.3), std::min(1200.7, size.height / 2 + 0.7));
+  const auto at = [&](double phaseX, double phaseY) {
+    return cv::Point2d(std::floor(middle.x) + phaseX, std::floor(middle.y) + phaseY);
+  };
+  const double n = 3.0;
+  const Case cases[] = {
+      // The cases as first reported: sigma_n = 3, background 40.
+      {2, 24, n, 40, middle, "normal"},
+      {1.5, 60, n, 40, middle, "normal"},
+      {1, 60, n, 40, middle, "normal"},
+      {2, 60, n, 40, middle, "normal"},
+      {2, 80, n, 40, middle, "normal"},
+      {2, 100, n, 40, middle, "normal"},
+      {2, 200, n, 40, middle, "normal"},
+      {1, 200, n, 40, middle, "normal"},
+      {4, 60, n, 40, middle, "normal"},
+      {8, 40, n, 40, middle, "normal"},
+      {2, 200, n, 0, middle, "clipped at 0"},
+      // At the edge of what is to be found: 8 times the noise.
+      {1, 24, n, 40, middle, "normal"},
+      {1.5, 24, n, 40, middle, "normal"},
+      {4, 24, n, 40, middle, "normal"},
+      {8, 24, n, 40, middle, "normal"},
+      {1, 8, 1, 10, middle, "normal"},
+      {1, 80, 10, 40, middle, "normal"},
+      {1, 24, n, 40, cv::Point2d(5.3, 4.6), "top-left corner"},
+      {2, 24, n, 40, cv::Point2d(size.width - 4.4, size.height - 5.5), "bottom-right corner"},
+      // Twenty times the noise: at the bound.
+      {1, 60, n, 40, at(0.0, 0.0), "normal"},
+      {1, 60, n, 40, at(0.25, 0.25), "normal"},
+      {1, 60, n, 40, at(0.5, 0.5), "normal"},
+      {8, 60, n, 40, middle, "normal"},
+      {1, 60, n, 0, at(0.0, 0.0), "clipped at 0"},
+      {1, 60, n, 0, at(0.25, 0.25), "clipped at 0"},
+      {1, 60, n, 0, at(0.5, 0.5), "clipped at 0"},
+      {2, 60, n, 0, at(0.25, 0.5), "clipped at 0"},
+      {4, 60, n, 0, at(0.25, 0.0), "clipped at 0"},
+  };
+  std::printf("%dx%d, %d frames per case\n\n", size.width, size.height, frames);
+  std::printf(
+      "| spot sigma (px) | peak A (DN) | noise (DN) | peak / noise | phase | background | found | bias x, y "
+      "(px) "
+      "| sd per axis (px) | bound (px) | sd / bound | found elsewhere | ms per frame |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+  std::uint64_t seed = 1000;
+  for (const Case& c : cases) runCase(c, frames, size, ++seed);
+
+  // Pure noise, sigma from 1 to 10, and last on a clipped black.
+  cv::RNG rng(77);
+  cv::Mat field;
+  int reported = 0;
+  int reportedClipped = 0;
+  for (int i = 0; i < noiseFrames; ++i) {
+    const double sigma = 1.0 + 9.0 * i / std::max(1, noiseFrames - 1);
+    const Case noise{1, 0, sigma, 40, middle, ""};
+    if (measureSpot(frameOf(noise, rng, size, field)).spot) ++reported;
+    if (i % 10 == 0) {
+      const Case clipped{1, 0, sigma, 0, middle, ""};
+      if (measureSpot(frameOf(clipped, rng, size, field)).spot) ++reportedClipped;
+    }
+  }
+  std::printf("\npure noise, sigma 1 to 10: a spot reported in %d of %d frames\n", reported, noiseFrames);
+  std::printf("pure noise clipped at black, sigma 1 to 10: a spot reported in %d of %d frames\n",
+              reportedClipped, (noiseFrames + 9) / 10);
+  return 0;
+}
