@@ -41,6 +41,9 @@ constexpr std::uint8_t topOfRange = 255;
 // A spot whose peak stands less than this many noise deviations above its
 // background is flagged as faint.
 constexpr double lowSignalDeviations = 5.0;
+// A neighbourhood whose border is this much noisier than the frame lies in a
+// noisier patch (a glow, scattered light).
+constexpr double noisierPatch = 1.5;
 // The FWHM (and half-flux diameter) of a Gaussian over its sigma.
 constexpr double fwhmPerSigma = 2.3548;
 
@@ -154,6 +157,12 @@ AreaMeasurement measureArea(const SpotSample::Area& sampled, double frameNoise, 
   const Background local = borderBackground(bytes);
   const double background = local.level;
   const double noise = std::max({frameNoise, local.deviation, minimumNoiseDeviation});
+  // The signal-to-noise ratio takes the frame's noise, measured on far more
+  // pixels than the border holds, unless the spot stands in a clearly
+  // noisier patch.
+  const double ratioNoise = frameNoise > 0.0 && local.deviation < noisierPatch * frameNoise
+                                ? std::max(frameNoise, minimumNoiseDeviation)
+                                : noise;
 
   // Whether anything stands out, judged as a search would.
   cv::Mat lowered;
@@ -210,9 +219,9 @@ AreaMeasurement measureArea(const SpotSample::Area& sampled, double frameNoise, 
     cy = fitted->y;
     // The amplitude over the noise, times the root of the spot's summed
     // squared profile: the flux's signal-to-noise ratio in the best aperture.
-    snr = fitted->amplitude * std::sqrt(std::numbers::pi) * fitted->sigma / noise;
+    snr = fitted->amplitude * std::sqrt(std::numbers::pi) * fitted->sigma / ratioNoise;
   } else {
-    snr = std::sqrt(light.dot(light)) / noise;
+    snr = std::sqrt(light.dot(light)) / ratioNoise;
   }
 
   cv::Mat laplacian;

@@ -5,8 +5,11 @@
 
 namespace {
 
-// The share of a Gaussian below one standard deviation above its mean.
+// The shares of a Gaussian below one and two standard deviations above its mean.
 constexpr double oneDeviationAbove = 0.841345;
+constexpr double twoDeviationsAbove = 0.977250;
+// More than this share of black values is a clipped black level.
+constexpr double clippedShare = 1.0 - oneDeviationAbove;
 
 }  // namespace
 
@@ -31,9 +34,17 @@ double ByteHistogram::percentile(double share) const {
   return 0.0;
 }
 
+bool ByteHistogram::clippedAtBlack() const {
+  std::int64_t total = 0;
+  for (const std::int64_t count : counts_) total += count;
+  return total > 0 && static_cast<double>(counts_[0]) > clippedShare * static_cast<double>(total);
+}
+
 Background ByteHistogram::background() const {
   const double median = percentile(0.5);
-  return {median, std::max(0.0, percentile(oneDeviationAbove) - median)};
+  const double oneAbove = percentile(oneDeviationAbove);
+  const double deviation = clippedAtBlack() ? percentile(twoDeviationsAbove) - oneAbove : oneAbove - median;
+  return {median, std::max(0.0, deviation)};
 }
 
 Background backgroundOf(std::vector<float>& values) {

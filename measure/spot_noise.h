@@ -6,10 +6,7 @@
 #include <vector>
 
 // A background's level and the standard deviation of its noise, robust
-// against the few bright pixels of a spot or a star. The deviation is taken
-// from the upper half alone (the 84th percentile less the median), which
-// stays right where the camera clips its black level and the lower half of
-// the noise is lost; for Gaussian noise it equals the standard deviation.
+// against the few bright pixels of a spot or a star.
 struct Background {
   double level = 0.0;      // the median
   double deviation = 0.0;  // of the noise
@@ -20,8 +17,15 @@ class ByteHistogram {
  public:
   void add(std::uint8_t value) { ++counts_[value]; }
   void addAll(const cv::Mat& bytes);  // 8 bits, one channel
-  // Percentiles of the values taken as spread evenly over their grey level,
-  // so that noise of a grey level or two is not rounded away.
+  // More than a sixth of the values are black: the camera clips its black
+  // level, and the noise below it is lost.
+  bool clippedAtBlack() const;
+  // The median and the noise's deviation from the upper half (the 84th
+  // percentile less the median), or where the black level is clipped, from
+  // the upper tail alone (the 97.7th less the 84th percentile), which the
+  // clipping leaves as it was. Percentiles of the values taken as spread
+  // evenly over their grey level, so noise of a grey level or two is not
+  // rounded away. For Gaussian noise the deviation is its standard deviation.
   Background background() const;
 
  private:
@@ -30,5 +34,5 @@ class ByteHistogram {
   std::array<std::int64_t, 256> counts_{};
 };
 
-// The same for continuous values; reorders them.
+// The median and the upper half's deviation of continuous values; reorders them.
 Background backgroundOf(std::vector<float>& values);

@@ -106,18 +106,30 @@ SearchFindings SpotSearch::search(const cv::Mat& brightness, int step, cv::Point
   }
   cv::Mat own = response_.rowRange(ownRows);
 
-  // The noise of the response, from a regular sample of it.
+  // The noise of the response, from a regular sample of it. Where the
+  // camera clips its black level, the response's upper tail is longer than
+  // its spread says: the noise is then the one before the clipping,
+  // measured on the brightness's upper tail.
   values_.clear();
+  ByteHistogram levels;
+  const cv::Mat ownBrightness = brightness.rowRange(ownRows);
   const std::size_t stride = std::max<std::size_t>(1, own.total() / noiseSamples);
   std::size_t next = 0;
   for (int i = 0; i < own.rows; ++i) {
     const float* row = own.ptr<float>(i);
+    const std::uint8_t* levelRow = ownBrightness.ptr<std::uint8_t>(i);
     const auto cols = static_cast<std::size_t>(own.cols);
-    for (; next < cols; next += stride) values_.push_back(row[next]);
+    for (; next < cols; next += stride) {
+      values_.push_back(row[next]);
+      levels.add(levelRow[next]);
+    }
     next -= cols;
   }
   const Background noise = backgroundOf(values_);
-  const double deviation = std::max(noise.deviation, minimumNoiseDeviation * responseNoiseFactor());
+  const double beforeClipping =
+      levels.clippedAtBlack() ? levels.background().deviation * responseNoiseFactor() : 0.0;
+  const double deviation =
+      std::max({noise.deviation, beforeClipping, minimumNoiseDeviation * responseNoiseFactor()});
   findings.noiseDeviation = deviation / responseNoiseFactor();
 
   // Most frames hold nothing that stands out: one comparison says so.
