@@ -3,8 +3,11 @@
 // sub-pixel position in white Gaussian noise of its own seed, a new noise
 // field every frame, and the share of frames in which the spot was found,
 // the mean error (bias) and the standard deviation per axis beside the
-// bound sigma_n / (A * sqrt(pi / 2)). Then frames of pure noise, whose
-// sigma runs from 1 to 10 grey levels, and in which no spot may be found.
+// bound sigma_n / (A * sqrt(pi / 2)). Then, for spots of 1 to 8 px, the
+// peak over the noise (and the signal-to-noise ratio reported there) from
+// which the spot is found in half and in 95 % of the frames; and frames of
+// pure noise, whose sigma runs from 1 to 10 grey levels, in which no spot
+// may be found.
 //
 //   spot_precision [frames per case] [pure-noise frames] [WIDTHxHEIGHT]
 //
@@ -56,6 +59,16 @@ cv::Mat frameOf(const Case& c, cv::RNG& rng, cv::Size size, cv::Mat& field) {
   cv::Mat frame;
   cv::cvtColor(grey, frame, cv::COLOR_GRAY2BGR);
   return frame;
+}
+
+// The reported signal-to-noise ratio; 0 from a build without one, so that
+// the tool builds against an earlier version for comparison.
+template <typename Spot>
+double snrOf(const Spot& spot) {
+  if constexpr (requires { spot.signalToNoise; })
+    return spot.signalToNoise;
+  else
+    return 0.0;
 }
 
 double bound(const Case& c) {
@@ -114,8 +127,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s [frames per case] [pure-noise frames] [WIDTHxHEIGHT]\n", argv[0]);
     return 2;
   }
-  // (2000.3, 1200.7) in a 3840 x 2160 frame.
-  const cv::Point2d middle(std::min(2000.3, size.width / 2 + 0.3), std::min(1200.7, size.height / 2 + 0.7));
+  // (2000.3, 1200.7) as first reported, or the middle of a smaller frame.
+  const cv::Point2d middle = size.width > 2100 && size.height > 1300
+                                 ? cv::Point2d(2000.3, 1200.7)
+                                 : cv::Point2d(size.width / 2.0 + 0.3, size.height / 2.0 + 0.7);
   const auto at = [&](double phaseX, double phaseY) {
     return cv::Point2d(std::floor(middle.x) + phaseX, std::floor(middle.y) + phaseY);
   };
@@ -161,23 +176,65 @@ int main(int argc, char** argv) {
   std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   std::uint64_t seed = 1000;
   for (const Case& c : cases) runCase(c, frames, size, ++seed);
-
-  // Pure noise, sigma from 1 to 10, and last on a clipped black.
-  cv::RNG rng(77);
   cv::Mat field;
+
+  // What a spot needs to be found, on 512 x 512 frames (the search is the
+  // same on any size).
+  std::printf(
+      "\n| spot sigma (px) | found in half the frames from peak / noise | SNR there | in 95 %% from | SNR "
+      "there |\n");
+  std::printf("|---|---|---|---|---|\n");
+  for (const double sigma : {1.0, 1.5, 2.0, 4.0, 8.0}) {
+    double half = 0.0, halfSnr = 0.0, most = 0.0, mostSnr = 0.0;
+    cv::RNG scanRng(static_cast<std::uint64_t>(900 + 10 * sigma));
+    for (double ratio = 2.0; ratio <= 10.0 && most == 0.0; ratio += 0.25) {
+      const Case c{sigma, ratio * n, n, 40, cv::Point2d(256.3, 256.7), "normal"};
+      constexpr int scanFrames = 60;
+      int found = 0;
+      double snr = 0.0;
+      for (int i = 0; i < scanFrames; ++i) {
+        const auto spot = measureSpot(frameOf(c, scanRng, {512, 512}, field)).spot;
+        if (!spot || std::hypot(spot->x - c.at.x, spot->y - c.at.y) > 3.0) continue;
+        ++found;
+        snr += snrOf(*spot);
+      }
+      if (found == 0) continue;
+      if (half == 0.0 && 2 * found >= scanFrames) {
+        half = ratio;
+        halfSnr = snr / found;
+      }
+      if (100 * found >= 95 * scanFrames) {
+        most = ratio;
+        mostSnr = snr / found;
+      }
+    }
+    std::printf("| %g | %.2f | %.1f | %.2f | %.1f |\n", sigma, half, halfSnr, most, mostSnr);
+  }
+
+  // Pure noise, sigma from 1 to 10; every tenth frame also clipped at black,
+  // in colour (the channels' noise apart), and with a lone hot pixel.
+  cv::RNG rng(77);
   int reported = 0;
   int reportedClipped = 0;
+  int reportedColour = 0;
+  int reportedHot = 0;
   for (int i = 0; i < noiseFrames; ++i) {
     const double sigma = 1.0 + 9.0 * i / std::max(1, noiseFrames - 1);
     const Case noise{1, 0, sigma, 40, middle, ""};
     if (measureSpot(frameOf(noise, rng, size, field)).spot) ++reported;
-    if (i % 10 == 0) {
-      const Case clipped{1, 0, sigma, 0, middle, ""};
-      if (measureSpot(frameOf(clipped, rng, size, field)).spot) ++reportedClipped;
-    }
+    if (i % 10 != 0) continue;
+    const Case clipped{1, 0, sigma, 0, middle, ""};
+    if (measureSpot(frameOf(clipped, rng, size, field)).spot) ++reportedClipped;
+    cv::Mat colour(size, CV_8UC3);
+    rng.fill(colour, cv::RNG::NORMAL, cv::Scalar::all(40), cv::Scalar::all(sigma));
+    if (measureSpot(colour).spot) ++reportedColour;
+    cv::Mat hot = frameOf(noise, rng, size, field);
+    hot.at<cv::Vec3b>(size.height / 3, size.width / 3) = cv::Vec3b::all(255);
+    if (measureSpot(hot).spot) ++reportedHot;
   }
+  const int tenth = (noiseFrames + 9) / 10;
   std::printf("\npure noise, sigma 1 to 10: a spot reported in %d of %d frames\n", reported, noiseFrames);
-  std::printf("pure noise clipped at black, sigma 1 to 10: a spot reported in %d of %d frames\n",
-              reportedClipped, (noiseFrames + 9) / 10);
+  std::printf("the same clipped at black: %d of %d; in colour: %d of %d; with a lone hot pixel: %d of %d\n",
+              reportedClipped, tenth, reportedColour, tenth, reportedHot, tenth);
   return 0;
 }

@@ -146,16 +146,14 @@ SpotResult SpotMeter::measureSample(const SpotSample& sample) {
       grown.push_back(measured.next);
     }
   }
-  if (spot) {
-    lostArea_ = {};
-  } else if (following_) {
+  if (!spot && following_) {
     // A spot gone from its neighbourhood is looked for at once rather than
     // reported where it no longer is; one that only faded is measured there
     // again.
     lostArea_ = areas_.empty() ? cv::Rect() : areas_.front();
     passesLost_ = 0;
     lookNow_ = true;
-  } else if (!lostArea_.empty() && ++passesLost_ > passesLostWatched) {
+  } else if (spot || (!lostArea_.empty() && ++passesLost_ > passesLostWatched)) {
     lostArea_ = {};
   }
   following_ = spot.has_value();
@@ -175,6 +173,7 @@ SpotResult SpotMeter::measureSample(const SpotSample& sample) {
     if (!found.empty()) {
       // The brighter places are measured first and the spot followed last.
       std::vector<cv::Rect> next;
+      next.reserve(found.size() + areas_.size());
       for (const SpotCandidate& candidate : found) next.push_back(candidate.neighbourhood);
       next.insert(next.end(), areas_.begin(), areas_.end());
       areas_ = std::move(next);

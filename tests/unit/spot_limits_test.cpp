@@ -81,7 +81,7 @@ struct Figures {
 // measureSpot() on `frames` frames of the case, in a crop about the spot.
 Figures measureCase(const SpotCase& c, int frames, std::uint64_t seed) {
   const int side = 96 + 2 * static_cast<int>(std::ceil(5.0 * c.sigma));
-  const cv::Point2d at(side / 2 + c.phase.x, side / 2 + c.phase.y);
+  const cv::Point2d at(side / 2.0 + c.phase.x, side / 2.0 + c.phase.y);
   SpotFrames source({side, side}, seed);
   Figures figures;
   cv::Point2d sum, squares;
