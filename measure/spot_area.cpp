@@ -169,10 +169,10 @@ AreaMeasurement measureArea(const SpotSample::Area& sampled, double frameNoise, 
   lowerLonePixels(bytes, lowered);
   cv::Mat smooth;
   smoothForSearch(lowered, smooth);
-  double smoothPeak = 0.0;
+  smooth -= background;
+  evenOutEdgeNoise(smooth);
   cv::Point smoothAt;
-  cv::minMaxLoc(smooth, nullptr, &smoothPeak, nullptr, &smoothAt);
-  result.smoothedPeak = smoothPeak - background;
+  cv::minMaxLoc(smooth, nullptr, &result.smoothedPeak, nullptr, &smoothAt);
   if (result.smoothedPeak < areaDeviations * noise * smoothedNoiseFactor()) return result;
 
   cv::Mat brightness;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
+#include <vector>
 
 #include "measure/spot_noise.h"
 
@@ -13,9 +14,10 @@ namespace {
 // focused spot's width, so the spot hardly raises it.
 constexpr int backgroundSide = 25;
 // Found when the smoothed peak stands this many deviations of the smoothed
-// noise above the background. Over a 4000 x 3000 frame the noise alone
-// reaches about 5.5; this keeps a thousand frames of noise clear.
-constexpr double searchDeviations = 6.5;
+// noise above the background. In 500 frames of noise at 3840 x 2160 the
+// noise alone reached 6.3 (grey) and 6.6 (in colour, where the brightest
+// channel's noise leans upwards); this keeps thousands of frames clear.
+constexpr double searchDeviations = 7.5;
 constexpr int maxCandidates = 3;
 // The region around a peak is looked for in a square this many sample
 // pixels from it at first, doubled while the region reaches its edge.
@@ -23,7 +25,7 @@ constexpr int regionReach = 32;
 // A large picture is filtered in strips of this many rows, side by side.
 constexpr int stripRows = 256;
 // The noise is measured on at most this many smoothed values.
-constexpr std::size_t noiseSamples = std::size_t{1} << 14;
+constexpr std::size_t noiseSamples = std::size_t{1} << 13;
 
 // The smoothing reaches 2.5 sigma: the rest of the kernel holds about 1 %.
 int filterSide() {
@@ -60,6 +62,42 @@ void lowerLonePixels(const cv::Mat& image, cv::Mat& out) {
   cv::Mat around;
   cv::dilate(image, around, ring);
   cv::min(image, around, out);
+}
+
+void evenOutEdgeNoise(cv::Mat& response) {
+  // 1 / g(d): g is the factor by which mirroring raises the smoothing's
+  // noise d pixels from an edge, along one axis.
+  static const std::vector<float> scale = [] {
+    const cv::Mat kernel = cv::getGaussianKernel(filterSide(), searchFilterSigma, CV_64F);
+    const int reach = filterSide() / 2;
+    const double middle = kernel.dot(kernel);
+    std::vector<float> scales;
+    for (int d = 0; d < reach; ++d) {
+      // OpenCV's BORDER_REFLECT: pixel -1 is pixel 0, -2 is 1, and so on.
+      std::vector<double> weights(static_cast<std::size_t>(2 * reach + 1), 0.0);
+      for (int k = -reach; k <= reach; ++k) {
+        const int at = d + k < 0 ? -(d + k) - 1 : d + k;
+        weights[static_cast<std::size_t>(at)] += kernel.at<double>(k + reach);
+      }
+      double squares = 0.0;
+      for (const double weight : weights) squares += weight * weight;
+      scales.push_back(static_cast<float>(std::sqrt(middle / squares)));
+    }
+    return scales;
+  }();
+  const int reach = static_cast<int>(scale.size());
+  if (response.rows < 2 * reach || response.cols < 2 * reach) return;
+  for (int d = 0; d < reach; ++d) {
+    response.row(d) *= scale[static_cast<std::size_t>(d)];
+    response.row(response.rows - 1 - d) *= scale[static_cast<std::size_t>(d)];
+  }
+  for (int i = 0; i < response.rows; ++i) {
+    float* row = response.ptr<float>(i);
+    for (int d = 0; d < reach; ++d) {
+      row[d] *= scale[static_cast<std::size_t>(d)];
+      row[response.cols - 1 - d] *= scale[static_cast<std::size_t>(d)];
+    }
+  }
 }
 
 void smoothForSearch(const cv::Mat& image, cv::Mat& smooth) {
@@ -104,6 +142,8 @@ SearchFindings SpotSearch::search(const cv::Mat& brightness, int step, cv::Point
                 buffers);
     });
   }
+  // Only the frame's own edges matter: a band's edges lie in its margins.
+  evenOutEdgeNoise(response_);
   cv::Mat own = response_.rowRange(ownRows);
 
   // The noise of the response, from a regular sample of it. Where the

@@ -68,6 +68,12 @@ class SpotSearch {
 // the search sees it, into `smooth` (32 bits).
 void smoothForSearch(const cv::Mat& image, cv::Mat& smooth);
 
+// At the picture's edges the smoothing reads mirrored pixels twice, and its
+// noise is larger: scales the edge rows and columns of `response` (the
+// smoothed brightness less its background, 32 bits) so that noise stands
+// out there no more than in the middle.
+void evenOutEdgeNoise(cv::Mat& response);
+
 // `image` (8 bits) with each pixel no brighter than its brightest neighbour.
 void lowerLonePixels(const cv::Mat& image, cv::Mat& out);
 

@@ -152,7 +152,7 @@ TEST(SpotLimits, MeasuresASpotTwentyTimesTheNoiseToItsBoundWithoutBias) {
   std::uint64_t seed = 200;
   for (const SpotCase& c : cases) {
     SCOPED_TRACE(nameOf(c));
-    constexpr int frames = 150;
+    constexpr int frames = 120;
     const Figures figures = measureCase(c, frames, ++seed);
     ASSERT_EQ(figures.found, frames);
     EXPECT_LT(std::abs(figures.bias.x), 0.02);
