@@ -99,11 +99,14 @@ void SpotMeter::take(const cv::Mat& frame, SpotSample& sample) const {
   // The places a search found are measured first.
   if (moreOnThisFrame_ && sameSize && !lookNow_) return;
   const int band = sameSize ? nextBand_ % bands : 0;
-  const cv::Range own(frame.rows * band / bands, frame.rows * (band + 1) / bands);
-  const cv::Range read =
-      cv::Range(own.start - searchMargin, own.end + searchMargin) & cv::Range(0, frame.rows);
-  takeSearch(frame, 1, cv::Rect(0, read.start, frame.cols, read.size()),
-             cv::Range(own.start - read.start, own.end - read.start), sample.band);
+  const int ownHeight = (frame.rows + bands - 1) / bands;
+  const cv::Range own(std::min(frame.rows, band * ownHeight), std::min(frame.rows, (band + 1) * ownHeight));
+  // Every band reads as many rows (those at the frame's top and bottom reach
+  // further in), so that the buffers keep their size from pass to pass.
+  const int height = std::min(frame.rows, ownHeight + 2 * searchMargin);
+  const int top = std::clamp(own.start - searchMargin, 0, frame.rows - height);
+  takeSearch(frame, 1, cv::Rect(0, top, frame.cols, height), cv::Range(own.start - top, own.end - top),
+             sample.band);
   sample.bandIndex = band;
 }
 

@@ -117,9 +117,10 @@ struct SpotSample {
 // measure() does both steps, as often as the frame needs, on the frame itself.
 class SpotMeter {
  public:
-  // Each frame's band holds about this many bytes of the frame: at
-  // 4000 x 3000 in colour, a sixteenth of it.
-  static constexpr std::size_t defaultBandBytes = std::size_t{2304} * 1024;
+  // Each frame's band holds at most about this many bytes of the frame, so
+  // that taking it stays a small part of a pass: at 4000 x 3000 in colour,
+  // 137 rows of 22 bands (and a margin of 16 rows on either side).
+  static constexpr std::size_t defaultBandBytes = std::size_t{1600} * 1024;
   // A meter whose bands are as large as the frame searches it all on every frame.
   static constexpr std::size_t wholeFrame = ~std::size_t{0};
 

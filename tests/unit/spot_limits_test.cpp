@@ -236,8 +236,8 @@ TEST(SpotLimits, TheLiveMeterFindsAFaintSpotWithinARoundOfBandsAndMeasuresItToIt
     sum += error;
     squares += cv::Point2d(error.x * error.x, error.y * error.y);
   }
-  // 1920 x 1080 in colour is searched in three bands.
-  EXPECT_EQ(bands, 3);
+  // 1920 x 1080 in colour is searched in four bands.
+  EXPECT_EQ(bands, 4);
   ASSERT_GE(firstFound, 0);
   EXPECT_LE(firstFound, bands + 1);
   EXPECT_GE(found, (frames - firstFound) * 95 / 100);
