@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "measure/spot_measurement.h"
+#include "tests/noisy_spot.h"
 
 namespace {
 
@@ -42,20 +43,8 @@ struct Case {
 // clipped to 8 bits as a camera would.
 cv::Mat frameOf(const Case& c, cv::RNG& rng, cv::Size size, cv::Mat& field) {
   field.create(size, CV_32F);
-  rng.fill(field, cv::RNG::NORMAL, c.background, c.noise);
-  if (c.amplitude > 0.0) {
-    const int reach = static_cast<int>(std::ceil(6.0 * c.sigma));
-    const cv::Rect around =
-        cv::Rect(cvFloor(c.at.x) - reach, cvFloor(c.at.y) - reach, 2 * reach + 2, 2 * reach + 2) &
-        cv::Rect(cv::Point(), size);
-    for (int y = around.y; y < around.br().y; ++y)
-      for (int x = around.x; x < around.br().x; ++x) {
-        const double r2 = (x - c.at.x) * (x - c.at.x) + (y - c.at.y) * (y - c.at.y);
-        field.at<float>(y, x) += static_cast<float>(c.amplitude * std::exp(-r2 / (2.0 * c.sigma * c.sigma)));
-      }
-  }
   cv::Mat grey;
-  field.convertTo(grey, CV_8U);  // rounds, and clips at 0 and 255
+  noisySpotFrame(rng, field, grey, c.background, c.noise, c.at, c.sigma, c.amplitude);
   cv::Mat frame;
   cv::cvtColor(grey, frame, cv::COLOR_GRAY2BGR);
   return frame;

@@ -15,6 +15,8 @@
 #include <opencv2/core.hpp>
 #include <opencv2/videoio.hpp>
 
+#include "tests/noisy_spot.h"
+
 int main(int argc, char** argv) {
   if (argc != 10) {
     std::fprintf(stderr, "usage: %s OUT.avi WIDTH HEIGHT X Y SIGMA PEAK NOISE FRAMES\n", argv[0]);
@@ -37,19 +39,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   constexpr double background = 40.0;
-  cv::Mat light(size, CV_32F, cv::Scalar(background));
-  for (int y = 0; y < size.height; ++y)
-    for (int x = 0; x < size.width; ++x) {
-      const double r2 = (x - spot.x) * (x - spot.x) + (y - spot.y) * (y - spot.y);
-      light.at<float>(y, x) += static_cast<float>(peak * std::exp(-r2 / (2.0 * sigma * sigma)));
-    }
   cv::RNG rng(20240611);
   cv::Mat field(size, CV_32F);
   cv::Mat frame;
   for (int index = 0; index < frames; ++index) {
-    rng.fill(field, cv::RNG::NORMAL, 0.0, noise);
-    field += light;
-    field.convertTo(frame, CV_8U);
+    noisySpotFrame(rng, field, frame, background, noise, spot, sigma, peak);
     writer.write(frame);
   }
   writer.release();

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "measure/spot_measurement.h"
+#include "tests/noisy_spot.h"
 
 namespace {
 
@@ -39,19 +40,8 @@ class SpotFrames {
   // `peak` at `at` (none when the peak is 0), in 8 bits.
   const cv::Mat& next(cv::Point2d at, double sigma, double peak, Black black = Black::Normal,
                       double noise = noiseDeviation) {
-    rng_.fill(field_, cv::RNG::NORMAL, black == Black::Clipped ? 0.0 : normalBackground, noise);
-    if (peak > 0.0) {
-      const int reach = static_cast<int>(std::ceil(6.0 * sigma));
-      const cv::Rect around =
-          cv::Rect(cvFloor(at.x) - reach, cvFloor(at.y) - reach, 2 * reach + 2, 2 * reach + 2) &
-          cv::Rect(cv::Point(), field_.size());
-      for (int y = around.y; y < around.br().y; ++y)
-        for (int x = around.x; x < around.br().x; ++x) {
-          const double r2 = (x - at.x) * (x - at.x) + (y - at.y) * (y - at.y);
-          field_.at<float>(y, x) += static_cast<float>(peak * std::exp(-r2 / (2.0 * sigma * sigma)));
-        }
-    }
-    field_.convertTo(frame_, CV_8U);  // rounds, and clips at black
+    noisySpotFrame(rng_, field_, frame_, black == Black::Clipped ? 0.0 : normalBackground, noise, at, sigma,
+                   peak);
     return frame_;
   }
 
