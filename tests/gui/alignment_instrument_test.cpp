@@ -299,7 +299,7 @@ TEST_F(AlignmentInstrumentRun, KeyTDrawsTheTrendAndKeyLLogsEveryMeasurementToANe
   const SpotCircleVideo video = circleVideo();
   while (std::getline(log, line)) {
     const std::vector<std::string> fields = csvFields(line);
-    ASSERT_EQ(fields.size(), 12u) << line;
+    ASSERT_EQ(fields.size(), 13u) << line;
     ++rows;
     const long frame = std::stol(fields[1]);
     EXPECT_GT(frame, lastFrame) << line;
