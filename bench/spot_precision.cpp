@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s [frames per case] [pure-noise frames] [WIDTHxHEIGHT]\n", argv[0]);
     return 2;
   }
-  // (2000.3, 1200.7) as first reported, or the middle of a smaller frame.
+  // (2000.3, 1200.7) in a large frame, or the middle of a smaller one.
   const cv::Point2d middle = size.width > 2100 && size.height > 1300
                                  ? cv::Point2d(2000.3, 1200.7)
                                  : cv::Point2d(size.width / 2.0 + 0.3, size.height / 2.0 + 0.7);
@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
   };
   const double n = 3.0;
   const Case cases[] = {
-      // The cases as first reported: sigma_n = 3, background 40.
+      // Faint, small and clipped: sigma_n = 3, background 40.
       {2, 24, n, 40, middle, "normal"},
       {1.5, 60, n, 40, middle, "normal"},
       {1, 60, n, 40, middle, "normal"},
