@@ -1,10 +1,12 @@
 // Cost of the spot measurement, once per pass of the frame loop while it is
 // switched on, next to the nearest-neighbour resize yardstick. The frames are
-// camera-like: a dark field with sensor noise and one spot or one ring.
-// "stream" is the loop's case, one meter measuring frame after frame (it
-// follows a spot it found and searches the frame every few passes), and
-// "take" the part of it that the loop's own thread pays;
-// "search" is the whole-frame search that a first frame or a snapshot costs.
+// camera-like: a dark field with sensor noise and one spot (bright and
+// large, or faint and small: 8 times the noise, sigma 1.5 px), one ring or
+// nothing. "stream" is the loop's case, one meter measuring frame after
+// frame (it follows a spot it found and searches a band of the frame on
+// every pass), "take" the part of it that the loop's own thread pays and
+// "thread" the rest, which the measuring thread does; "search" is the
+// whole-frame search at full resolution that a snapshot costs.
 // RunoutFit is the circle fit of a run-out track of so many points, as the
 // measuring thread would refit it after each measurement.
 
@@ -17,7 +19,7 @@
 
 namespace {
 
-enum class Light { Spot, Ring, Nothing };
+enum class Light { Spot, Ring, Nothing, Faint };
 
 cv::Mat cameraLikeFrame(int width, int height, Light light) {
   cv::Mat frame(height, width, CV_8UC3);
@@ -25,6 +27,18 @@ cv::Mat cameraLikeFrame(int width, int height, Light light) {
   const cv::Point center(width * 3 / 5, height * 2 / 5);
   if (light == Light::Spot) cv::circle(frame, center, 12, cv::Scalar::all(220), cv::FILLED, cv::LINE_AA);
   if (light == Light::Ring) cv::circle(frame, center, 300, cv::Scalar::all(180), 8, cv::LINE_AA);
+  if (light == Light::Faint) {
+    constexpr double sigma = 1.5;
+    constexpr double peak = 32.0;
+    for (int y = center.y - 8; y <= center.y + 8; ++y)
+      for (int x = center.x - 8; x <= center.x + 8; ++x) {
+        const double r2 =
+            (x - center.x - 0.3) * (x - center.x - 0.3) + (y - center.y - 0.6) * (y - center.y - 0.6);
+        cv::Vec3b& pixel = frame.at<cv::Vec3b>(y, x);
+        for (int c = 0; c < 3; ++c)
+          pixel[c] = cv::saturate_cast<uchar>(pixel[c] + peak * std::exp(-r2 / (2 * sigma * sigma)));
+      }
+  }
   return frame;
 }
 
@@ -57,6 +71,20 @@ void MeasureTakeBench(benchmark::State& state) {
   }
 }
 
+// The measuring thread's part of "stream": measuring each frame's sample.
+void MeasureThreadBench(benchmark::State& state) {
+  const cv::Mat frame = benchFrame(state);
+  SpotMeter meter;
+  SpotSample sample;
+  for (auto _ : state) {
+    state.PauseTiming();
+    meter.take(frame, sample);
+    state.ResumeTiming();
+    auto spot = meter.measureSample(sample);
+    benchmark::DoNotOptimize(spot);
+  }
+}
+
 void MeasureSearchBench(benchmark::State& state) {
   const cv::Mat frame = benchFrame(state);
   for (auto _ : state) {
@@ -83,9 +111,11 @@ void RunoutFitBench(benchmark::State& state) {
 
 const bool registered = [] {
   const std::pair<Light, const char*> lights[] = {
-      {Light::Spot, "spot"}, {Light::Ring, "ring"}, {Light::Nothing, "nothing"}};
-  const std::pair<void (*)(benchmark::State&), const char*> kinds[] = {
-      {MeasureStreamBench, "stream"}, {MeasureTakeBench, "take"}, {MeasureSearchBench, "search"}};
+      {Light::Spot, "spot"}, {Light::Ring, "ring"}, {Light::Nothing, "nothing"}, {Light::Faint, "faint"}};
+  const std::pair<void (*)(benchmark::State&), const char*> kinds[] = {{MeasureStreamBench, "stream"},
+                                                                       {MeasureTakeBench, "take"},
+                                                                       {MeasureThreadBench, "thread"},
+                                                                       {MeasureSearchBench, "search"}};
   for (const auto& [bench, kind] : kinds)
     for (const auto& [light, name] : lights)
       for (const auto& size : cameraFrameSizes)

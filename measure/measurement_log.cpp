@@ -12,6 +12,7 @@ constexpr int sharpnessDecimals = 2;
 // Micrometres and arc seconds to the decimal a thousandth of a pixel
 // reaches at the usual pitches.
 constexpr int physicalDecimals = 4;
+constexpr int snrDecimals = 1;
 
 const char* flag(bool set) {
   return set ? "1" : "0";
@@ -21,12 +22,12 @@ const char* flag(bool set) {
 
 std::string measurementLogHeader() {
   return "time,frame,x,y,dx,dy,distance,hfd,sharpness,saturated,near_edge,low_signal,"
-         "dx_um,dy_um,distance_um,hfd_um,dx_arcsec,dy_arcsec,distance_arcsec\n";
+         "dx_um,dy_um,distance_um,hfd_um,dx_arcsec,dy_arcsec,distance_arcsec,snr\n";
 }
 
 std::string measurementLogLine(const MeasurementLogRow& row) {
   std::string line = isoLocalTime(row.time) + "," + std::to_string(row.frame);
-  if (!row.spot) return line + ",,,,,,,,,,,,,,,,,\n";
+  if (!row.spot) return line + ",,,,,,,,,,,,,,,,,,\n";
   const SpotMeasurement& spot = *row.spot;
   const SpotOffset offset = spotOffset(spot, row.center);
   for (const double pixels : {spot.x, spot.y, offset.dx, offset.dy, offset.distance, spot.halfFluxDiameter})
@@ -42,5 +43,6 @@ std::string measurementLogLine(const MeasurementLogRow& row) {
     append(micrometres(pixels, row.instrument), physicalDecimals);
   for (const double pixels : {offset.dx, offset.dy, offset.distance})
     append(arcSeconds(pixels, row.instrument), physicalDecimals);
-  return line + "\n";
+  line += "," + fixedText(spot.signalToNoise, snrDecimals) + "\n";
+  return line;
 }

@@ -20,7 +20,8 @@ struct MeasurementLogRow {
 
 // "time,frame,x,y,dx,dy,distance,hfd,sharpness,saturated,near_edge,low_signal",
 // then "dx_um,dy_um,distance_um,hfd_um,dx_arcsec,dy_arcsec,distance_arcsec"
-// after them, so readers of the first columns go on working; a line end.
+// and last "snr", each added after the ones before, so readers of the first
+// columns go on working; a line end.
 std::string measurementLogHeader();
 
 // The row as a CSV line with its line end: the time in ISO 8601 with

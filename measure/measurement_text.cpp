@@ -12,6 +12,7 @@ enum Text : std::size_t {
   DistanceLine,
   DiameterLine,
   SharpnessLine,
+  SignalToNoiseLine,
   OffsetInUnitLine,
   DiameterInUnitLine,
   Saturated,
@@ -50,6 +51,7 @@ constexpr std::array<TextColumns, TextCount> texts = {{
     {"距离 {} px", "距離 {} px", "Distance {} px"},
     {"半通量直径 {} px", "半通量直徑 {} px", "Half-flux diameter {} px"},
     {"锐度 {}", "銳度 {}", "Sharpness {}"},
+    {"信噪比 {}", "信噪比 {}", "Signal-to-noise {}"},
     {"偏移 dx {}  dy {}  距离 {} {}", "偏移 dx {}  dy {}  距離 {} {}", "Offset dx {}  dy {}  distance {} {}"},
     {"半通量直径 {} {}", "半通量直徑 {} {}", "Half-flux diameter {} {}"},
     {"光斑饱和", "光斑飽和", "Spot saturated"},
@@ -143,6 +145,7 @@ std::vector<std::string> measurementLines(const SpotResult& measured, OverlayCen
     lines.push_back(text(DistanceLine, language, {fixedText(offset.distance, 2)}));
     lines.push_back(text(DiameterLine, language, {fixedText(spot->halfFluxDiameter, 2)}));
     lines.push_back(text(SharpnessLine, language, {fixedText(spot->sharpness, 1)}));
+    lines.push_back(text(SignalToNoiseLine, language, {fixedText(spot->signalToNoise, 1)}));
     for (const FigureUnit unit : physicalUnits(style.instrument)) {
       const OffsetInUnit in = offsetIn(offset, unit, style.instrument);
       lines.push_back(text(OffsetInUnitLine, language, {in.dx, in.dy, in.distance, unitSymbol(unit)}));

@@ -20,11 +20,12 @@ struct FigureStyle {
 };
 
 // The lines of the measurement box: the spot's offset from the overlay
-// centre in frame pixels (dx, dy and the distance), its half-flux diameter
-// and sharpness; under them the offset and the diameter in micrometres and
-// the offset in arc seconds, where the instrument gives them; a warning for
-// each of its flags, or why there is no spot; last the presented frames per
-// second. Numbers are written the same way whatever the locale.
+// centre in frame pixels (dx, dy and the distance), its half-flux diameter,
+// sharpness and signal-to-noise ratio; under them the offset and the
+// diameter in micrometres and the offset in arc seconds, where the
+// instrument gives them; a warning for each of its flags, or why there is no
+// spot; last the presented frames per second. Numbers are written the same
+// way whatever the locale.
 std::vector<std::string> measurementLines(const SpotResult& measured, OverlayCenter center,
                                           double framesPerSecond, const FigureStyle& style = {});
 

@@ -45,7 +45,8 @@ nlohmann::ordered_json spotJson(const SpotMeasurement& spot, OverlayCenter cente
                                  {"flags",
                                   {{"saturated", spot.flags.saturated},
                                    {"nearEdge", spot.flags.nearEdge},
-                                   {"lowSignal", spot.flags.lowSignal}}}};
+                                   {"lowSignal", spot.flags.lowSignal}}},
+                                 {"snr", spot.signalToNoise}};
   const SpotOffset offset = spotOffset(spot, center);
   json["um"] = givesMicrometres(instrument)
                    ? nlohmann::ordered_json{{"dx", *micrometres(offset.dx, instrument)},

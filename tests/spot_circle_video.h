@@ -8,8 +8,11 @@
 #include <cmath>
 #include <numbers>
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 #include <opencv2/videoio.hpp>
 #include <string>
+
+#include "tests/noisy_spot.h"
 
 struct SpotCircleVideo {
   cv::Size frameSize{400, 300};
@@ -44,16 +47,10 @@ struct SpotCircleVideo {
   static void drawSpot(cv::Mat& frame, cv::Point2d spot, double sigma) {
     constexpr double background = 12.0;
     constexpr double peak = 200.0;
-    const int reach = cvCeil(8.0 * sigma);  // beyond, the spot adds nothing
-    frame.setTo(cv::Scalar::all(background));
-    const cv::Rect around =
-        cv::Rect(cvFloor(spot.x) - reach, cvFloor(spot.y) - reach, 2 * reach + 1, 2 * reach + 1) &
-        cv::Rect(cv::Point(), frame.size());
-    for (int y = around.y; y < around.br().y; ++y)
-      for (int x = around.x; x < around.br().x; ++x) {
-        const double r2 = (x - spot.x) * (x - spot.x) + (y - spot.y) * (y - spot.y);
-        const double level = background + peak * std::exp(-r2 / (2.0 * sigma * sigma));
-        frame.at<cv::Vec3b>(y, x) = cv::Vec3b::all(cv::saturate_cast<uchar>(level));
-      }
+    cv::Mat field(frame.size(), CV_32F, cv::Scalar(background));
+    addGaussianSpot(field, spot, sigma, peak);
+    cv::Mat grey;
+    field.convertTo(grey, CV_8U);
+    cv::cvtColor(grey, frame, cv::COLOR_GRAY2BGR);
   }
 };

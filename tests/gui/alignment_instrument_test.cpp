@@ -321,14 +321,14 @@ TEST_F(AlignmentInstrumentRun, KeyTDrawsTheTrendAndKeyLLogsEveryMeasurementToANe
   ASSERT_TRUE(std::getline(log, line));
   EXPECT_EQ(line,
             "time,frame,x,y,dx,dy,distance,hfd,sharpness,saturated,near_edge,low_signal,"
-            "dx_um,dy_um,distance_um,hfd_um,dx_arcsec,dy_arcsec,distance_arcsec");
+            "dx_um,dy_um,distance_um,hfd_um,dx_arcsec,dy_arcsec,distance_arcsec,snr");
   int rows = 0;
   int spots = 0;
   long lastFrame = 0;
   const SpotCircleVideo video = circleVideo();
   while (std::getline(log, line)) {
     const std::vector<std::string> fields = csvFields(line);
-    ASSERT_EQ(fields.size(), 19u) << line;
+    ASSERT_EQ(fields.size(), 20u) << line;
     ++rows;
     const long frame = std::stol(fields[1]);
     EXPECT_GT(frame, lastFrame) << line;

@@ -92,10 +92,11 @@ TEST_F(MeasureAndSnapshotRun, KeyMShowsTheSpotsOffsetAndCtrlSWritesTheFrameWithI
         }}});
 
   // The box: the spot lies 51.25 right of and 29.25 above the overlay centre (200, 150).
-  ASSERT_EQ(box.size(), 5);
+  ASSERT_EQ(box.size(), 6);
   EXPECT_TRUE(box[0].contains("dx +51.2")) << box[0].toStdString();
   EXPECT_TRUE(box[0].contains("dy -29.2")) << box[0].toStdString();
   EXPECT_TRUE(box[1].startsWith("距离 59.")) << box[1].toStdString();
+  EXPECT_TRUE(box[4].startsWith("信噪比 ")) << box[4].toStdString();
 
   const auto pictures = filesIn("snapshots", ".png");
   const auto records = filesIn("snapshots", ".json");

@@ -23,7 +23,7 @@ MeasurementLogRow rowOfFrame(std::int64_t frame) {
   MeasurementLogRow row;
   row.time = localMoment() + std::chrono::milliseconds(33 * frame);
   row.frame = frame;
-  row.spot = SpotMeasurement{1932.3456, 1076.8, 8.4567, 152.346, {true, false, true}};
+  row.spot = SpotMeasurement{1932.3456, 1076.8, 8.4567, 152.346, {true, false, true}, 23.46};
   row.center = {1920.0f, 1080.5f};
   return row;
 }
@@ -88,12 +88,12 @@ TEST(MeasurementLog, WritesRowsWithADecimalPointUnderACommaLocale) {
   }
   EXPECT_EQ(header,
             "time,frame,x,y,dx,dy,distance,hfd,sharpness,saturated,near_edge,low_signal,"
-            "dx_um,dy_um,distance_um,hfd_um,dx_arcsec,dy_arcsec,distance_arcsec\n");
+            "dx_um,dy_um,distance_um,hfd_um,dx_arcsec,dy_arcsec,distance_arcsec,snr\n");
   // The time is 7 frames of 33 ms after 15:43:20.123, with the local offset from UTC.
   ASSERT_GT(line.size(), 29u);
   EXPECT_EQ(line.substr(0, 23), "2026-12-11T15:43:20.354");
-  EXPECT_EQ(line.substr(29), ",7,1932.346,1076.800,12.346,-3.700,12.888,8.457,152.35,1,0,1,,,,,,,\n");
-  EXPECT_EQ(empty.substr(29), ",8,,,,,,,,,,,,,,,,,\n");
+  EXPECT_EQ(line.substr(29), ",7,1932.346,1076.800,12.346,-3.700,12.888,8.457,152.35,1,0,1,,,,,,,,23.5\n");
+  EXPECT_EQ(empty.substr(29), ",8,,,,,,,,,,,,,,,,,,\n");
 }
 
 // The figures in micrometres and arc seconds follow the pixel columns: with
@@ -105,11 +105,11 @@ TEST(MeasurementLog, AddsTheFiguresInMicrometresAndArcSecondsWhereTheInstrumentG
   row.instrument = {2.0, 0.5, 250.0, true};
   EXPECT_EQ(measurementLogLine(row).substr(29),
             ",7,1932.346,1076.800,12.346,-3.700,12.888,8.457,152.35,1,0,1,"
-            "49.3824,-14.8000,51.5525,33.8268,10.1859,-3.0527,10.6335\n");
+            "49.3824,-14.8000,51.5525,33.8268,10.1859,-3.0527,10.6335,23.5\n");
   row.instrument.focalLengthMm.reset();
-  EXPECT_EQ(
-      measurementLogLine(row).substr(29),
-      ",7,1932.346,1076.800,12.346,-3.700,12.888,8.457,152.35,1,0,1,49.3824,-14.8000,51.5525,33.8268,,,\n");
+  EXPECT_EQ(measurementLogLine(row).substr(29),
+            ",7,1932.346,1076.800,12.346,-3.700,12.888,8.457,152.35,1,0,1,49.3824,-14.8000,51.5525,33.8268,,,"
+            ",23.5\n");
 }
 
 TEST(MeasurementLogWriter, WritesEveryRowToANewFileBesideAnEarlierLogOfTheSameSecond) {

@@ -27,7 +27,7 @@ SnapshotRecord sampleRecord() {
   r.crosshair = {1, 100, 3, 450, cv::Scalar(255, 0, 255, 0), "", "", ""};
   r.centerOffset = {1, -5, 7, "", ""};
   record.view = {3, 2000, 1100};
-  record.spot = SpotMeasurement{1234.25, 987.5, 8.75, 152.5, SpotFlags{true, false, true}};
+  record.spot = SpotMeasurement{1234.25, 987.5, 8.75, 152.5, SpotFlags{true, false, true}, 42.5};
   record.runout = CircleFit{{1230.5, 990.25}, 41.5, 0.125, 250, 187.5};
   return record;
 }
@@ -69,6 +69,7 @@ TEST(SnapshotRecord, HoldsEveryFieldOfTheSnapshot) {
                             {"hfd", 8.75},
                             {"sharpness", 152.5},
                             {"flags", {{"saturated", true}, {"nearEdge", false}, {"lowSignal", true}}},
+                            {"snr", 42.5},
                             {"um", nullptr},
                             {"arcsec", nullptr}}));
 
@@ -172,11 +173,11 @@ TEST(SnapshotWriter, FinishesEveryQueuedSnapshotBeforeItEnds) {
 }
 
 TEST(MeasurementText, GivesTheOffsetFromTheOverlayCentreWithAWarningPerFlagOrSaysWhyNoSpot) {
-  const SpotMeasurement spot{1932.3456, 1076.8, 8.456, 152.34, {}};
+  const SpotMeasurement spot{1932.3456, 1076.8, 8.456, 152.34, {}, 23.46};
   SpotMeasurement doubtful = spot;
   doubtful.flags = {true, true, true};
   const std::vector<std::string> figures = {"光斑偏移 dx +12.35  dy -3.20 px", "距离 12.75 px",
-                                            "半通量直径 8.46 px", "锐度 152.3"};
+                                            "半通量直径 8.46 px", "锐度 152.3", "信噪比 23.5"};
   const std::string rate = "显示帧率 29.8 帧/秒";
   struct Case {
     std::string name;
@@ -184,10 +185,11 @@ TEST(MeasurementText, GivesTheOffsetFromTheOverlayCentreWithAWarningPerFlagOrSay
     std::vector<std::string> lines;
   };
   const Case cases[] = {
-      {"spot", {spot, {}}, {figures[0], figures[1], figures[2], figures[3], rate}},
+      {"spot", {spot, {}}, {figures[0], figures[1], figures[2], figures[3], figures[4], rate}},
       {"every flag",
        {doubtful, {}},
-       {figures[0], figures[1], figures[2], figures[3], "光斑饱和", "光斑靠近边缘", "光斑信号弱", rate}},
+       {figures[0], figures[1], figures[2], figures[3], figures[4], "光斑饱和", "光斑靠近边缘", "光斑信号弱",
+        rate}},
       {"nothing stands out", {std::nullopt, NoSpotReason::NothingStandsOut}, {"未发现光斑", rate}},
       {"pending", {std::nullopt, NoSpotReason::Pending}, {"未发现光斑", rate}},
       {"unsupported frame", {std::nullopt, NoSpotReason::UnsupportedFrame}, {"此帧格式无法测量", rate}},

@@ -136,8 +136,9 @@ TEST(SpotMeasurement, FindsTheCentroidOfSpotsAndRingsToATenthOfAPixelAndFlagsThe
 
 // A spot is faint against the noise around it: a spot that the quiet frame
 // lets through stands in a noisier patch (a glow, scattered light) less
-// than five of its noise deviations above it. A faint spot in noise all
-// over the frame is not reported at all.
+// than five of its noise deviations above it. A wide spot whose peak is
+// below five deviations is still found, its light summed over many pixels,
+// and flagged; a narrow one as faint is not found at all.
 TEST(SpotMeasurement, FlagsASpotFaintAgainstTheNoiseAroundIt) {
   const cv::Point2d patchCentre(1000.0, 700.0);
   auto frameWith = [&](double patchNoise, double spotX, double spotY, double amplitude) {
@@ -159,10 +160,17 @@ TEST(SpotMeasurement, FlagsASpotFaintAgainstTheNoiseAroundIt) {
       {"faint spot in the noisy patch", frameWith(8.0, patchCentre.x, patchCentre.y, 28), true, true},
       {"the same spot on the quiet frame", frameWith(8.0, 400.3, 300.6, 28), true, false},
       {"bright spot in the noisy patch", frameWith(8.0, patchCentre.x, patchCentre.y, 120), true, false},
-      {"faint spot in noise everywhere",
+      {"faint wide spot in noise everywhere",
        [] {
          cv::Mat frame = noisyFrame(8.0);
          addLight(frame, 1000.0, 700.0, 40, gaussian(28, 6.0));
+         return frame;
+       }(),
+       true, true},
+      {"faint narrow spot in noise everywhere",
+       [] {
+         cv::Mat frame = noisyFrame(8.0);
+         addLight(frame, 1000.0, 700.0, 40, gaussian(12, 1.0));
          return frame;
        }(),
        false, false},
@@ -367,7 +375,7 @@ TEST(SpotMeter, AHotPixelAloneCostsNoSearchOnEveryFrame) {
   int searches = 0;
   for (int i = 0; i < 16; ++i) {
     meter.take(frame, sample);
-    if (sample.searchStep > 0) ++searches;
+    if (sample.look.step > 0) ++searches;
     EXPECT_FALSE(meter.measureSample(sample).spot.has_value());
   }
   EXPECT_LE(searches, 4);
