@@ -7,11 +7,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <string_view>
 
 #include "app/app_globals.h"
 #include "app/control_editors.h"
 #include "app/messages.h"
+#include "platform/qt_text.h"
 
 CameraControlsWindow::CameraControlsWindow(CameraControls& controls, QWidget* owner)
     : QWidget(owner, Qt::Window), controls_(controls), refreshTimer_(new QTimer(this)) {
@@ -36,8 +36,7 @@ CameraControlsWindow::CameraControlsWindow(CameraControls& controls, QWidget* ow
     editors_[id] = editor;
   }
   if (infos.empty()) {
-    const std::string_view text = lookupMessage(MessageKey::NoCameraSettings, languageIndex).text;
-    form->addRow(new QLabel(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), content));
+    form->addRow(new QLabel(qtext(lookupMessage(MessageKey::NoCameraSettings, languageIndex).text), content));
   }
   scroll->setWidget(content);
 

@@ -12,6 +12,7 @@
 
 #include "measure/number_text.h"
 #include "params/instrument_file.h"
+#include "platform/qt_text.h"
 
 namespace {
 
@@ -43,20 +44,8 @@ constexpr std::array<TextColumns, TextCount> texts = {{
     {"{}不是数字", "{}不是數字", "{} is not a number"},
 }};
 
-QString qtext(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString textOf(Text which, int language) {
   return qtext(texts[which].in(language));
-}
-
-// A range's end as the user would write it: 0.1, 100, 100000.
-std::string boundText(double bound) {
-  std::string text = fixedText(bound, 3);
-  text.erase(text.find_last_not_of('0') + 1);
-  if (text.back() == '.') text.pop_back();
-  return text;
 }
 
 // The field's number; a decimal comma is taken as a point.
@@ -148,8 +137,9 @@ bool InstrumentDialog::readFields(InstrumentSettings& settings) {
       return false;
     }
     if (!field.range.holds(*values[i])) {
-      refuse(field.edit, qtext(filledIn(texts[OutOfRange].in(language_), {name, boundText(field.range.lowest),
-                                                                          boundText(field.range.highest)})));
+      refuse(field.edit,
+             qtext(filledIn(texts[OutOfRange].in(language_), {name, trimmedFixedText(field.range.lowest, 3),
+                                                              trimmedFixedText(field.range.highest, 3)})));
       return false;
     }
   }

@@ -51,7 +51,7 @@ class MeasureAndSnapshot {
   // Logging on (into a new file) and off, a row a frame (L) or a row a
   // second (Shift+L); likewise with the live measurement. The two logs are
   // independent of each other.
-  void toggleLog(LogRows rows = LogRows::EveryFrame);
+  void toggleLog(LogRows rows);
   void toggleFrameLog() { toggleLog(LogRows::EveryFrame); }
   void toggleSecondLog() { toggleLog(LogRows::EverySecond); }
   // F1: the list of the video window's keys over the picture, shown and hidden.

@@ -98,14 +98,6 @@ std::string signedText(double value) {
   return fixedText(value, 2, Sign::Always);
 }
 
-// A graph's scale, a round number, with the decimals it needs and no more.
-std::string scaleText(double scale) {
-  std::string text = fixedText(scale, 6);
-  text.erase(text.find_last_not_of('0') + 1);
-  if (text.back() == '.') text.pop_back();
-  return text;
-}
-
 // The units besides pixels that the instrument gives, lengths first.
 std::vector<FigureUnit> physicalUnits(const InstrumentSettings& instrument) {
   std::vector<FigureUnit> units;
@@ -206,8 +198,9 @@ std::string trendLabel(TrendQuantity quantity, const TrendFigures& figures, doub
   };
   const std::string name =
       text(quantity == TrendQuantity::Distance ? TrendDistance : TrendDiameter, language);
-  return text(TrendLabel, language,
-              {name, scaleText(scaleTop), unitSymbol(unit), value(figures.current), value(figures.best)});
+  return text(
+      TrendLabel, language,
+      {name, trimmedFixedText(scaleTop, 6), unitSymbol(unit), value(figures.current), value(figures.best)});
 }
 
 std::string trendSpanLabel(TrendSpan span, int language) {

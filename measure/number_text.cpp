@@ -13,3 +13,11 @@ std::string fixedText(double value, int decimals, Sign sign) {
   if (error != std::errc()) return "?";
   return std::string(text.data(), end);
 }
+
+std::string trimmedFixedText(double value, int decimals) {
+  std::string text = fixedText(value, decimals);
+  if (text.find('.') == std::string::npos) return text;
+  text.erase(text.find_last_not_of('0') + 1);
+  if (text.back() == '.') text.pop_back();
+  return text;
+}

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/color_ref_qt.h"
+#include "platform/qt_text.h"
 
 namespace {
 
@@ -61,8 +62,7 @@ ColorPalettePopup::ColorPalettePopup(const ColorButtonOptions& options, int capt
   const int row = (static_cast<int>(colors.size()) + columns_ - 1) / columns_;
 
   if (const std::string_view caption = options.otherColors.column(captionColumn); !caption.empty()) {
-    auto* button =
-        new QPushButton(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())), this);
+    auto* button = new QPushButton(qtext(caption), this);
     connect(button, &QPushButton::clicked, this, &ColorPalettePopup::chooseOther);
     grid->addWidget(button, row, 0, 1, columns_);
     otherButton_ = button;

@@ -6,14 +6,7 @@
 #include <memory>
 
 #include "platform/dialog.h"
-
-namespace {
-
-QString qtext(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-}  // namespace
+#include "platform/qt_text.h"
 
 QPointer<QMessageBox> askToConfirm(Dialog& owner, std::string_view text, std::string_view caption,
                                    ConfirmButtons buttons, std::function<void(bool confirmed)> onAnswer) {

@@ -11,14 +11,11 @@
 #include "platform/dialog_window.h"
 #include "platform/icon.h"
 #include "platform/number_field.h"
+#include "platform/qt_text.h"
 #include "platform/simple_controls.h"
 #include "platform/slider_ctrl.h"
 
 namespace {
-
-QString qtext(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Counts nested runs: of the dialog's handlers (while one runs, its window may
 // not be deleted on the spot) and of its data exchange.

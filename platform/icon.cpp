@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include "platform/qt_text.h"
+
 Icon::Icon() : icon_(std::make_shared<const QIcon>()) {}
 Icon::~Icon() = default;
 Icon::Icon(const Icon&) = default;
@@ -21,7 +23,7 @@ Icon LoadIcon(std::string_view resourcePath) {
   Icon icon;
   // Through a pixmap, so a missing resource gives a null icon rather than an
   // icon that draws nothing.
-  const QPixmap pixmap(QString::fromUtf8(resourcePath.data(), static_cast<qsizetype>(resourcePath.size())));
+  const QPixmap pixmap(qtext(resourcePath));
   if (!pixmap.isNull()) icon.icon_ = std::make_shared<const QIcon>(pixmap);
   return icon;
 }

@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include "platform/qt_text.h"
+
 namespace {
 
 bool hasNonDigit(const QString& text) {
@@ -28,7 +30,7 @@ NumberField::NumberField(int controlId, bool digitsOnly, NotificationSink& sink,
 }
 
 void NumberField::SetWindowText(std::string_view text) {
-  setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+  setText(qtext(text));
 }
 
 std::string NumberField::GetWindowText() const {
