@@ -10,6 +10,7 @@
 #include "app/app_globals.h"
 #include "app/key_help.h"
 #include "measure/measurement_text.h"
+#include "measure/spot_brightness.h"
 #include "platform/simple_controls.h"
 #include "video/frame_to_picture.h"
 
@@ -112,7 +113,7 @@ void MeasureAndSnapshot::followLog(RunningLog& log) {
 }
 
 void MeasureAndSnapshot::measure(const cv::Mat& frame, std::int64_t passNumber, OverlayCenter center) {
-  spot_.reset();
+  spotBrightness_ = cv::Mat();
   if (frame.empty()) return;
   // The live meter follows the spot from frame to frame; a snapshot searches
   // its own frame afresh, so its record holds that frame's spot.
@@ -121,7 +122,10 @@ void MeasureAndSnapshot::measure(const cv::Mat& frame, std::int64_t passNumber, 
     sampled_[static_cast<std::size_t>(passNumber % 2)] = {passNumber, std::chrono::system_clock::now(),
                                                           Clock::now(), center};
   }
-  if (snapshotAsked_) spot_ = measureSpot(frame).spot;
+  // The snapshot's spot is measured on the writer's thread, from a copy of
+  // this frame's brightness taken before the overlay covers it.
+  if (snapshotAsked_ && isMeasurableFrame(frame) && writer_.hasRoom())
+    sampleBrightness(frame, 1, spotBrightness_);
 }
 
 void MeasureAndSnapshot::measureInBackground() {
@@ -160,10 +164,9 @@ void MeasureAndSnapshot::takeSnapshot(const cv::Mat& frame, SnapshotRecord recor
   }
   record.cameraName = cameraName_;
   record.frameSize = frame.size();
-  record.spot = spot_;
   record.runout = figures_.runout().circle;
   record.instrument = instrument_;
-  if (!writer_.submit(std::move(record), frame.clone()))
+  if (!writer_.submit(std::move(record), frame.clone(), std::exchange(spotBrightness_, cv::Mat())))
     notice(snapshotBusyNotice(languageIndex), NoticeKind::Failure);
 }
 

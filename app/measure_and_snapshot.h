@@ -60,12 +60,13 @@ class MeasureAndSnapshot {
   void requestSnapshot() { snapshotAsked_ = true; }
 
   // Before the overlay is drawn into `frame`, the pass's `passNumber`-th:
-  // measures it for a snapshot, and samples it for the live measurement,
-  // whose offsets count from `center`.
+  // copies its brightness for a snapshot's spot, and samples it for the
+  // live measurement, whose offsets count from `center`.
   void measure(const cv::Mat& frame, std::int64_t passNumber, OverlayCenter center);
   // After the overlay is drawn: hands a copy of `frame` to the writer when a
   // snapshot was asked for. `record` holds everything but the camera, the
-  // frame size, the spot and the run-out, which are filled in here.
+  // frame size, the run-out and the instrument, which are filled in here,
+  // and the spot, which the writer measures on its thread.
   void takeSnapshot(const cv::Mat& frame, SnapshotRecord record);
   // What is shown over the picture on every pass: the measurement box, the
   // run-out and the trend drawn over a `frameSize` frame shown by `view`,
@@ -127,9 +128,9 @@ class MeasureAndSnapshot {
   // while the other is sampled.
   std::array<SampledFrame, 2> sampled_;
   AlignmentFigures figures_;
-  std::array<RunningLog, 2> logs_;       // by LogRows
-  QObject context_;                      // of the calls posted to the event loop
-  std::optional<SpotMeasurement> spot_;  // of this pass's frame, when measured for a snapshot
+  std::array<RunningLog, 2> logs_;  // by LogRows
+  QObject context_;                 // of the calls posted to the event loop
+  cv::Mat spotBrightness_;          // of this pass's frame, for a snapshot's spot
   FrameRate frameRate_;
   std::string notice_;
   NoticeKind noticeKind_ = NoticeKind::Success;

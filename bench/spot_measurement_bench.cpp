@@ -6,7 +6,9 @@
 // frame (it follows a spot it found and searches a band of the frame on
 // every pass), "take" the part of it that the loop's own thread pays and
 // "thread" the rest, which the measuring thread does; "search" is the
-// whole-frame search at full resolution that a snapshot costs.
+// whole-frame search at full resolution that a snapshot costs its writer's
+// thread, and "snapshot" the copy of the frame's brightness that the loop
+// pays for it.
 // RunoutFit is the circle fit of a run-out track of so many points, as the
 // measuring thread would refit it after each measurement.
 
@@ -15,6 +17,7 @@
 
 #include "bench/yardstick.h"
 #include "measure/runout_track.h"
+#include "measure/spot_brightness.h"
 #include "measure/spot_measurement.h"
 
 namespace {
@@ -93,6 +96,17 @@ void MeasureSearchBench(benchmark::State& state) {
   }
 }
 
+// The loop's part of a snapshot's spot: the frame's brightness, which the
+// snapshot writer's thread then searches.
+void MeasureSnapshotBench(benchmark::State& state) {
+  const cv::Mat frame = benchFrame(state);
+  for (auto _ : state) {
+    cv::Mat brightness;
+    sampleBrightness(frame, 1, brightness);
+    benchmark::DoNotOptimize(brightness.data);
+  }
+}
+
 // A track swept a whole turn and then some, with sub-pixel centroid noise.
 void RunoutFitBench(benchmark::State& state) {
   RunoutTrack track;
@@ -115,7 +129,8 @@ const bool registered = [] {
   const std::pair<void (*)(benchmark::State&), const char*> kinds[] = {{MeasureStreamBench, "stream"},
                                                                        {MeasureTakeBench, "take"},
                                                                        {MeasureThreadBench, "thread"},
-                                                                       {MeasureSearchBench, "search"}};
+                                                                       {MeasureSearchBench, "search"},
+                                                                       {MeasureSnapshotBench, "snapshot"}};
   for (const auto& [bench, kind] : kinds)
     for (const auto& [light, name] : lights)
       for (const auto& size : cameraFrameSizes)

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "measure/spot_measurement.h"
 #include "params/atomic_file.h"
 
 namespace {
@@ -80,11 +81,11 @@ bool SnapshotWriter::hasRoom() const {
   return jobs_.size() < maxQueued_;
 }
 
-bool SnapshotWriter::submit(SnapshotRecord record, cv::Mat picture) {
+bool SnapshotWriter::submit(SnapshotRecord record, cv::Mat picture, cv::Mat spotBrightness) {
   {
     const std::lock_guard lock(mutex_);
     if (jobs_.size() >= maxQueued_) return false;
-    jobs_.push_back({std::move(record), std::move(picture)});
+    jobs_.push_back({std::move(record), std::move(picture), std::move(spotBrightness)});
     if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
   }
   wake_.notify_one();
@@ -101,8 +102,10 @@ void SnapshotWriter::run() {
   for (;;) {
     wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
     if (jobs_.empty()) return;  // stopping, and everything queued is written
-    const Job& job = jobs_.front();
+    Job& job = jobs_.front();
     lock.unlock();
+    // Only this thread touches the front job until it is popped.
+    if (!job.spotBrightness.empty()) job.record.spot = measureSpot(job.spotBrightness).spot;
     SnapshotResult result = writeSnapshot(folder_, job.record, job.picture);
     lock.lock();
     results_.push_back(std::move(result));

@@ -40,7 +40,11 @@ class SnapshotWriter {
   // False while the queue is full; the caller then copies nothing.
   bool hasRoom() const;
   // Queues a snapshot; false (and nothing queued) when there is no room.
-  bool submit(SnapshotRecord record, cv::Mat picture);
+  // With `spotBrightness` (the frame's brightness before anything was drawn
+  // on it), the record's spot is measured from it on the writer's thread:
+  // the whole-frame search takes tens of milliseconds, which the frame loop
+  // must not wait for.
+  bool submit(SnapshotRecord record, cv::Mat picture, cv::Mat spotBrightness = {});
   // The results finished since the last call, oldest first.
   std::vector<SnapshotResult> takeResults();
 
@@ -48,6 +52,7 @@ class SnapshotWriter {
   struct Job {
     SnapshotRecord record;
     cv::Mat picture;
+    cv::Mat spotBrightness;
   };
   void run();
 
