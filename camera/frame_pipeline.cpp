@@ -25,8 +25,7 @@ struct FramePipeline::Job {
   FramePlan plan;
   cv::Mat picture;
   std::uint64_t number = 0;  // 0: free
-  FrameStamp stamp;
-  int pieces = 0;  // 0 while being planned
+  int pieces = 0;            // 0 while being planned
   int nextPiece = 0;
   int running = 0;
   bool damaged = false;
@@ -118,7 +117,6 @@ void FramePipeline::decodeFrames() {
       job = freeJob();
       std::swap(job->raw, pendingRaw_);
       job->number = std::exchange(pendingNumber_, 0);
-      job->stamp = {job->raw.sequence, job->raw.timestampUs};
       job->pieces = 0;
       job->nextPiece = 0;
       job->running = 1;
@@ -169,7 +167,7 @@ void FramePipeline::finishPiece(Job& job, bool whole) {
   if (!job.damaged && job.number > decodedNumber_) {
     std::swap(job.picture, decoded_);
     decodedNumber_ = job.number;
-    decodedStamp_ = job.stamp;
+    decodedStamp_ = {job.raw.sequence, job.raw.timestampUs};
     if (job.pieces > 1) ++bandedFrames_;
     frameDecoded_.notify_all();
   }

@@ -97,9 +97,8 @@ bool createDecompressor(jpeg_decompress_struct& decompress, ErrorExit& errors) {
 
 }  // namespace
 
-JpegReader::JpegReader() : library_(std::make_unique<Library>()) {
-  library_->created = createDecompressor(library_->decompress, library_->errors);
-}
+// The decompressor is made by each readHeader(), for its picture.
+JpegReader::JpegReader() : library_(std::make_unique<Library>()) {}
 
 JpegReader::~JpegReader() {
   if (library_->created) jpeg_destroy_decompress(&library_->decompress);

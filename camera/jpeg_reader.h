@@ -8,8 +8,9 @@ struct JpegScanLayout;
 
 // Decodes one JPEG picture at a time into 8-bit BGR with libjpeg-turbo, and
 // refuses a picture with missing or damaged data, which the library itself
-// would fill in with grey and pass off as whole. Keeps the library's state
-// between pictures; one reader per thread.
+// would fill in with grey and pass off as whole. Each picture gets a
+// decompressor of its own, so nothing of one picture reaches the next; one
+// reader per thread.
 class JpegReader {
  public:
   JpegReader();
