@@ -209,8 +209,7 @@ SearchFindings SpotSearch::search(const cv::Mat& brightness, int step, cv::Point
                                (bounds.br().y == window.br().y && window.br().y < whole.height);
       if (!reachesEdge || window == whole) break;
     }
-    findings.candidates.push_back(
-        {neighbourhoodOf(bounds, step, origin), peak - noise.level, (peak - noise.level) / deviation});
+    findings.candidates.push_back({neighbourhoodOf(bounds, step, origin), peak - noise.level});
     // It may prove no spot (a hot pixel): the next brightest place is the next to try.
     response_(bounds).setTo(cv::Scalar(noise.level));
   }

@@ -32,9 +32,8 @@ double smoothedNoiseFactor();
 
 // A place found.
 struct SpotCandidate {
-  cv::Rect neighbourhood;     // in the frame; may reach beyond it
-  double peak = 0.0;          // the smoothed brightness there above its background, grey levels
-  double significance = 0.0;  // that peak in deviations of the smoothed noise
+  cv::Rect neighbourhood;  // in the frame; may reach beyond it
+  double peak = 0.0;       // the smoothed brightness there above its background, grey levels
 };
 
 struct SearchFindings {
