@@ -151,23 +151,12 @@ void MarkerBands(benchmark::State& state) {
   state.counters["bands"] = plan.pieces();
 }
 
-// libjpeg errors end the band; the function that sets the jump holds no
-// object with a destructor.
-struct BandErrors {
-  jpeg_error_mgr library;  // first: the library hands its address back
-  std::jmp_buf jump;
-};
-
-[[noreturn]] void leaveBand(j_common_ptr info) {
-  std::longjmp(reinterpret_cast<BandErrors*>(info->err)->jump, 1);
-}
-
 // Rows [first, end) of the frame into `bgr`: the rows above are skipped
 // (entropy-decoded only) up to one MCU row before `first`, which is decoded
 // and dropped so the upsampling sees its true neighbours, as are the rows
 // below `end` that libjpeg decodes ahead.
-bool decodeBySkipping(jpeg_decompress_struct& decompress, BandErrors& errors, const RawFrame& frame,
-                      int first, int end, std::uint8_t* dropped, cv::Mat& bgr) {
+bool decodeBySkipping(jpeg_decompress_struct& decompress, JpegJump& errors, const RawFrame& frame, int first,
+                      int end, std::uint8_t* dropped, cv::Mat& bgr) {
   if (setjmp(errors.jump) != 0) {
     jpeg_abort_decompress(&decompress);
     return false;
@@ -192,11 +181,11 @@ void SkippingBands(benchmark::State& state) {
   const auto height = static_cast<int>(state.range(1));
   const RawFrame& frame = cameraFrame(width, height, 0);
   const unsigned threads = cores();
-  std::vector<BandErrors> errors(threads);
+  std::vector<JpegJump> errors(threads);
   std::vector<jpeg_decompress_struct> decompressors(threads);
   for (unsigned i = 0; i < threads; ++i) {
     decompressors[i].err = jpeg_std_error(&errors[i].library);
-    errors[i].library.error_exit = leaveBand;
+    errors[i].library.error_exit = jumpOnJpegError;
     jpeg_create_decompress(&decompressors[i]);
   }
   std::vector<std::vector<std::uint8_t>> dropped(threads, std::vector<std::uint8_t>(width * 3));

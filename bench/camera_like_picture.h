@@ -4,16 +4,12 @@
 // motion JPEG as a camera's encoder writes it.
 
 #include <cmath>
-#include <csetjmp>
 #include <cstdint>
-#include <cstdio>  // jpeglib.h uses FILE without declaring it
-#include <cstdlib>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <vector>
-// clang-format off
-#include <jpeglib.h>
-// clang-format on
+
+#include "tests/unit/jpeg_bytes.h"
 
 // What a camera sensor sends: a dim, uneven field full of fine structure
 // (small patches of line gratings at a few pixels' pitch, in all directions),
@@ -57,53 +53,9 @@ inline cv::Mat cameraLikePicture(int width, int height) {
   return picture;
 }
 
-struct EncodeErrors {
-  jpeg_error_mgr library;  // first: the library hands its address back
-  std::jmp_buf jump;
-};
-
-[[noreturn]] inline void leaveEncoding(j_common_ptr info) {
-  std::longjmp(reinterpret_cast<EncodeErrors*>(info->err)->jump, 1);
-}
-
-// The function that sets the jump holds no object with a destructor.
-inline bool encodeInto(const cv::Mat& bgr, int restartRows, unsigned char** jpeg, unsigned long* size) {
-  EncodeErrors errors{};
-  jpeg_compress_struct compress{};
-  compress.err = jpeg_std_error(&errors.library);
-  errors.library.error_exit = leaveEncoding;
-  if (setjmp(errors.jump) != 0) {
-    jpeg_destroy_compress(&compress);
-    return false;
-  }
-  jpeg_create_compress(&compress);
-  jpeg_mem_dest(&compress, jpeg, size);
-  compress.image_width = static_cast<JDIMENSION>(bgr.cols);
-  compress.image_height = static_cast<JDIMENSION>(bgr.rows);
-  compress.input_components = 3;
-  compress.in_color_space = JCS_EXT_BGR;
-  jpeg_set_defaults(&compress);  // YCbCr, luma sampled 2 x 2
-  jpeg_set_quality(&compress, 90, TRUE);
-  compress.restart_in_rows = restartRows;
-  jpeg_start_compress(&compress, TRUE);
-  while (compress.next_scanline < compress.image_height) {
-    auto* row = const_cast<JSAMPROW>(bgr.ptr(static_cast<int>(compress.next_scanline)));
-    jpeg_write_scanlines(&compress, &row, 1);
-  }
-  jpeg_finish_compress(&compress);
-  jpeg_destroy_compress(&compress);
-  return true;
-}
-
 // libjpeg-turbo at quality 90 in 4:2:0 with the standard Huffman tables, as
 // a camera's encoder, with a restart marker after every `restartRows` rows
-// of MCUs (none for 0): TurboJPEG cannot write restart markers. Empty when
-// the encoder fails.
+// of MCUs (none for 0). Empty when the encoder fails.
 inline std::vector<std::uint8_t> encodeLikeACamera(const cv::Mat& bgr, int restartRows) {
-  unsigned char* jpeg = nullptr;
-  unsigned long size = 0;
-  std::vector<std::uint8_t> bytes;
-  if (encodeInto(bgr, restartRows, &jpeg, &size)) bytes.assign(jpeg, jpeg + size);
-  std::free(jpeg);
-  return bytes;
+  return encodeJpegWithRestarts(bgr, TJSAMP_420, {restartRows, 0});
 }

@@ -15,7 +15,6 @@
 // `FAKEUVC_FAULT=truncate:10 camera_path` runs with every tenth frame cut;
 // the efficiency is then reckoned against the whole frames only.
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -138,23 +137,6 @@ double singleThreadDecodeMs(const RawFrame& raw) {
   }
   return percentile(times, 0.5);
 }
-
-// What the whole process has spent so far: processor time and page faults
-// (minor ones are pages the kernel had to find and clear, major ones read
-// from disk).
-struct ProcessCost {
-  double cpuSeconds = 0;
-  long pageFaults = 0;
-
-  static ProcessCost now() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& time) {
-      return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
-    };
-    return {seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_minflt + usage.ru_majflt};
-  }
-};
 
 }  // namespace
 

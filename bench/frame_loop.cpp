@@ -13,8 +13,6 @@
 //
 //   frame_loop [seconds] [measure] [runout] [trend] [units]   (default 10 seconds, all off)
 
-#include <sys/resource.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -45,16 +43,6 @@ long peakResidentKiB() {
   while (std::getline(status, line))
     if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
   return 0;
-}
-
-// Processor time of the whole process so far, user and system, in seconds.
-double processorSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& time) {
-    return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6;
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 }  // namespace
@@ -133,13 +121,13 @@ int main(int argc, char** argv) {
                trendShown = !marks.boxes.empty();
              }
              passesAtStart = dialog.passCount;
-             processorAtStart = processorSeconds();
+             processorAtStart = ProcessCost::now().cpuSeconds;
            },
        .atEnd =
            [&] {
              boxAtEnd = boxOnScreen();
              passesAtEnd = dialog.passCount;
-             processorAtEnd = processorSeconds();
+             processorAtEnd = ProcessCost::now().cpuSeconds;
            }});
 
   const double passesPerSecond = static_cast<double>(passesAtEnd - passesAtStart) / elapsedSeconds;

@@ -4,6 +4,8 @@
 // every overlay element, let the loop settle, measure a stretch of it, then
 // close the program.
 
+#include <sys/resource.h>
+
 #include <QElapsedTimer>
 #include <QTimer>
 #include <functional>
@@ -11,6 +13,23 @@
 #include "app/varnix_dlg.h"
 #include "platform/simple_controls.h"
 #include "res/control_ids.h"
+
+// What the whole process has spent so far: processor time, user and system,
+// and page faults (minor ones are pages the kernel had to find and clear,
+// major ones read from disk).
+struct ProcessCost {
+  double cpuSeconds = 0;
+  long pageFaults = 0;
+
+  static ProcessCost now() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) {
+      return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    return {seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_minflt + usage.ru_majflt};
+  }
+};
 
 struct LoopRunSteps {
   std::function<void()> afterTicking;  // once the elements are on

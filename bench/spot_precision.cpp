@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "measure/running_stats.h"
 #include "measure/spot_measurement.h"
 #include "tests/noisy_spot.h"
 
@@ -67,9 +68,9 @@ double bound(const Case& c) {
 void runCase(const Case& c, int frames, cv::Size size, std::uint64_t seed) {
   cv::RNG rng(seed);
   cv::Mat field;
-  int found = 0;
   int elsewhere = 0;
-  double sumX = 0.0, sumY = 0.0, sumXX = 0.0, sumYY = 0.0;
+  RunningStats errorX;
+  RunningStats errorY;
   double seconds = 0.0;
   for (int i = 0; i < frames; ++i) {
     const cv::Mat frame = frameOf(c, rng, size, field);
@@ -83,19 +84,14 @@ void runCase(const Case& c, int frames, cv::Size size, std::uint64_t seed) {
       ++elsewhere;
       continue;
     }
-    ++found;
-    sumX += dx;
-    sumY += dy;
-    sumXX += dx * dx;
-    sumYY += dy * dy;
+    errorX.add(dx);
+    errorY.add(dy);
   }
-  const double meanX = found > 0 ? sumX / found : 0.0;
-  const double meanY = found > 0 ? sumY / found : 0.0;
-  const auto deviation = [&](double sum2, double mean) {
-    return found > 1 ? std::sqrt(std::max(0.0, (sum2 - found * mean * mean) / (found - 1))) : 0.0;
-  };
-  const double sdX = deviation(sumXX, meanX);
-  const double sdY = deviation(sumYY, meanY);
+  const auto found = static_cast<int>(errorX.count);
+  const double meanX = errorX.mean;
+  const double meanY = errorY.mean;
+  const double sdX = errorX.standardDeviation().value_or(0.0);
+  const double sdY = errorY.standardDeviation().value_or(0.0);
   const double sd = std::sqrt((sdX * sdX + sdY * sdY) / 2.0);
   std::printf(
       "| %g | %g | %g | %.1f | %.2f, %.2f | %s | %d of %d | %+.3f, %+.3f | %.3f | %.3f | %.1f | %d | %.1f "

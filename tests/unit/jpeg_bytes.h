@@ -5,6 +5,7 @@
 
 #include <turbojpeg.h>
 
+#include <csetjmp>
 #include <cstddef>
 #include <cstdio>  // jpeglib.h uses FILE without declaring it
 #include <cstdlib>
@@ -39,16 +40,32 @@ struct Restarts {
   int mcus = 0;
 };
 
-// The picture through libjpeg's own encoder (TurboJPEG cannot write restart
-// markers): quality 90, standard Huffman tables, `subsampling` as TJSAMP_*.
-inline Bytes encodeJpegWithRestarts(const cv::Mat& bgr, int subsampling, Restarts restarts) {
+// libjpeg's errors as a jump back to where the work started, instead of its
+// exit(). The function that sets the jump must hold no object with a
+// destructor.
+struct JpegJump {
+  jpeg_error_mgr library;  // first: the library hands its address back
+  std::jmp_buf jump;
+};
+
+[[noreturn]] inline void jumpOnJpegError(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<JpegJump*>(info->err)->jump, 1);
+}
+
+// As encodeJpegWithRestarts below, into a buffer libjpeg allocates (freed
+// with std::free); false when the encoder fails.
+inline bool encodeJpegInto(const cv::Mat& bgr, int subsampling, Restarts restarts, unsigned char** jpeg,
+                           unsigned long* size) {
+  JpegJump errors{};
   jpeg_compress_struct compress{};
-  jpeg_error_mgr errors{};
-  compress.err = jpeg_std_error(&errors);
+  compress.err = jpeg_std_error(&errors.library);
+  errors.library.error_exit = jumpOnJpegError;
+  if (setjmp(errors.jump) != 0) {
+    jpeg_destroy_compress(&compress);
+    return false;
+  }
   jpeg_create_compress(&compress);
-  unsigned char* jpeg = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&compress, &jpeg, &size);
+  jpeg_mem_dest(&compress, jpeg, size);
   compress.image_width = static_cast<JDIMENSION>(bgr.cols);
   compress.image_height = static_cast<JDIMENSION>(bgr.rows);
   compress.input_components = 3;
@@ -68,8 +85,18 @@ inline Bytes encodeJpegWithRestarts(const cv::Mat& bgr, int subsampling, Restart
     jpeg_write_scanlines(&compress, &row, 1);
   }
   jpeg_finish_compress(&compress);
-  Bytes bytes(jpeg, jpeg + size);
   jpeg_destroy_compress(&compress);
+  return true;
+}
+
+// The picture through libjpeg's own encoder (TurboJPEG cannot write restart
+// markers): quality 90, standard Huffman tables, `subsampling` as TJSAMP_*.
+// Empty when the encoder fails.
+inline Bytes encodeJpegWithRestarts(const cv::Mat& bgr, int subsampling, Restarts restarts) {
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  Bytes bytes;
+  if (encodeJpegInto(bgr, subsampling, restarts, &jpeg, &size)) bytes.assign(jpeg, jpeg + size);
   std::free(jpeg);
   return bytes;
 }
